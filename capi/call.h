@@ -1,0 +1,58 @@
+// Calls into the interpreter and conversions between its objects and C++ values.
+// Every function here needs the interpreter lock and throws PythonError on failure.
+#pragma once
+
+#include "capi/python_error.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace capi {
+
+PyRef to_py(double value);
+PyRef to_py(std::int64_t value);
+PyRef to_py(int value);
+PyRef to_py_bool(bool value);
+PyRef to_py(std::string_view text);
+inline PyRef to_py(const char* text) { return to_py(std::string_view(text)); }
+inline PyRef to_py(PyObject* object) { return PyRef::borrow(object); }
+inline PyRef to_py(const PyRef& object) { return object; }
+
+// `object.name`.
+PyRef attr(PyObject* object, const char* name);
+
+// The object's truth value, as `bool(object)`.
+bool truth(PyObject* object);
+// `float(object)` for a number; TypeError for anything else.
+double to_double(PyObject* object);
+// UTF-8 text of a str object; lone surrogates are passed through encoded, never an error.
+std::string utf8(PyObject* text);
+// `str(object)` as UTF-8.
+std::string str(PyObject* object);
+
+namespace detail {
+PyRef vectorcall(PyObject* callable, PyObject* const* args, std::size_t count);
+}
+
+// `callable(args...)`; each argument is anything `to_py` takes.
+template <class... Args>
+PyRef call(PyObject* callable, const Args&... args)
+{
+    const std::array<PyRef, sizeof...(Args)> owned{to_py(args)...};
+    std::array<PyObject*, sizeof...(Args) + 1> slots{};
+    for (std::size_t i = 0; i < owned.size(); ++i) {
+        slots[i + 1] = owned[i].get();
+    }
+    return detail::vectorcall(callable, slots.data() + 1, owned.size());
+}
+
+// `object.name(args...)`.
+template <class... Args>
+PyRef call_method(PyObject* object, const char* name, const Args&... args)
+{
+    return call(attr(object, name).get(), args...);
+}
+
+}  // namespace capi

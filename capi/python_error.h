@@ -1,0 +1,66 @@
+// One way of carrying errors through C++ code that calls the interpreter:
+// a failed C-API call becomes a thrown PythonError, and every entry point runs its body
+// inside `guarded`, which turns whatever was thrown back into a Python exception.
+#pragma once
+
+#include "capi/py_ref.h"
+
+#include <exception>
+
+namespace capi {
+
+// A Python exception in flight. Constructed with the lock held right after a C-API call
+// failed: it takes the exception out of the interpreter so that clean-up on the way out
+// cannot disturb it.
+class PythonError : public std::exception {
+public:
+    PythonError() noexcept;
+    const char* what() const noexcept override { return "Python exception"; }
+    // True when the carried exception is an instance of `type`.
+    bool matches(PyObject* type) const noexcept;
+    // Puts the exception back into the interpreter; the error is then "set".
+    void restore() const noexcept;
+
+private:
+    PyRef exception_;
+};
+
+// Throws the exception that the interpreter currently has set.
+[[noreturn]] void throw_python_error();
+
+// Owns the result of a C-API call that returns a new reference; throws on failure.
+inline PyRef check(PyObject* result)
+{
+    if (result == nullptr) {
+        throw_python_error();
+    }
+    return PyRef::steal(result);
+}
+
+// For C-API calls that report failure by a negative status.
+inline int check_status(int status)
+{
+    if (status < 0) {
+        throw_python_error();
+    }
+    return status;
+}
+
+// Sets the Python exception that matches the C++ exception being handled:
+// PythonError is restored; std::invalid_argument and std::domain_error become ValueError,
+// std::overflow_error OverflowError, std::bad_alloc MemoryError, anything else RuntimeError.
+void set_python_error_from_current_exception() noexcept;
+
+// Runs an entry point's body; a C++ exception never escapes into the interpreter.
+template <class Body>
+PyObject* guarded(Body&& body) noexcept
+{
+    try {
+        return body().release();
+    } catch (...) {
+        set_python_error_from_current_exception();
+        return nullptr;
+    }
+}
+
+}  // namespace capi
