@@ -1,0 +1,29 @@
+"""Deep Harbor's command-line front end: estimates, sessions on the virtual table and the
+host form, on this machine, through the built extension modules and the host stand-in."""
+import argparse
+import sys
+
+import paths
+
+paths.make_modules_importable()
+
+import estimate_command  # noqa: E402
+
+COMMANDS = [estimate_command]
+
+
+def build_parser():
+    parser = argparse.ArgumentParser(prog="deep_harbor", description=__doc__)
+    commands = parser.add_subparsers(dest="command", required=True, metavar="COMMAND")
+    for command in COMMANDS:
+        command.register(commands)
+    return parser
+
+
+def main(argv=None):
+    arguments = build_parser().parse_args(argv)
+    return arguments.run(arguments)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
