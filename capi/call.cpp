@@ -60,6 +60,12 @@ std::string str(PyObject* object)
     return utf8(check(PyObject_Str(object)).get());
 }
 
+std::string type_name(PyObject* object)
+{
+    const PyRef type = check(PyObject_Type(object));
+    return utf8(check(PyType_GetName(reinterpret_cast<PyTypeObject*>(type.get()))).get());
+}
+
 namespace detail {
 
 PyRef vectorcall(PyObject* callable, PyObject* const* args, std::size_t count)

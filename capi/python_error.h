@@ -6,6 +6,7 @@
 #include "capi/py_ref.h"
 
 #include <exception>
+#include <string>
 
 namespace capi {
 
@@ -27,6 +28,9 @@ private:
 
 // Throws the exception that the interpreter currently has set.
 [[noreturn]] void throw_python_error();
+
+// Throws a new exception of the interpreter's `type` (e.g. PyExc_TypeError) with `message`.
+[[noreturn]] void throw_python_error(PyObject* type, const std::string& message);
 
 // Owns the result of a C-API call that returns a new reference; throws on failure.
 inline PyRef check(PyObject* result)
