@@ -24,7 +24,7 @@ using RunJob = std::function<void(std::size_t run_index, Checkpoint& checkpoint)
 using Poll = std::function<void()>;
 
 // How often, at most, the calling thread runs the poll.
-inline constexpr std::chrono::milliseconds kPollInterval{10};
+inline constexpr std::chrono::milliseconds kPollInterval{50};
 
 // Plays runs 0 to count - 1, each once, over `threads` threads, the calling thread being one
 // of them and the only one that polls. The first exception of a run or of the poll stops every

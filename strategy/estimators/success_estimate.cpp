@@ -8,7 +8,7 @@
 namespace deep_harbor {
 namespace {
 
-// Spins played between two check-ins of a run: a few microseconds of work.
+// Spins played between two check-ins of a run: some twenty microseconds of work.
 constexpr std::uint64_t kSpinsPerSlice = 4096;
 
 }  // namespace
