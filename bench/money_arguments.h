@@ -12,7 +12,7 @@
 
 namespace deep_harbor::bench {
 
-// "base_unit,initial_balance,goal,max_loss", e.g. "0.1,1000,200,900".
+// "base_unit,initial_balance,goal,max_loss", e.g. "0.01,1000,200,500".
 inline MoneySettings parse_money(const std::string& text)
 {
     std::istringstream fields(text);

@@ -88,7 +88,7 @@ void register_benchmarks(const MoneySettings& money, std::uint64_t seed)
 int main(int argc, char** argv)
 {
     using namespace deep_harbor;
-    MoneySettings money{0.1, 1000, 200, 900};
+    MoneySettings money{0.01, 1000, 200, 500};
     std::uint64_t seed = 1;
     std::vector<char*> passed_on;
     try {
