@@ -60,6 +60,11 @@ std::string str(PyObject* object)
     return utf8(check(PyObject_Str(object)).get());
 }
 
+PyRef from_utf8(std::string_view text)
+{
+    return check(PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogatepass"));
+}
+
 namespace detail {
 
 PyRef vectorcall(PyObject* callable, PyObject* const* args, std::size_t count)

@@ -31,6 +31,8 @@ double to_double(PyObject* object);
 std::string utf8(PyObject* text);
 // `str(object)` as UTF-8.
 std::string str(PyObject* object);
+// A str object from UTF-8 made by `utf8`: the exact inverse, lone surrogates included.
+PyRef from_utf8(std::string_view text);
 
 namespace detail {
 PyRef vectorcall(PyObject* callable, PyObject* const* args, std::size_t count);
