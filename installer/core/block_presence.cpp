@@ -36,6 +36,9 @@ bool block_stands(std::string_view text, std::string_view block)
 {
     const std::vector<std::string_view> haystack = visible_lines(text);
     const std::vector<std::string_view> needle = visible_lines(block);
+    if (needle.empty()) {
+        return false;
+    }
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
 }
 
