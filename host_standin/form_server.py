@@ -90,7 +90,8 @@ class FormRequestHandler(http.server.SimpleHTTPRequestHandler):
     def send_stored_page(self, fields):
         strategy = fields.get("option_menu_strategy", "no strategy")
         page = (
-            "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\"><title>Options saved</title></head>\n"
+            "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\"><link rel=\"icon\" href=\"data:,\">"
+            "<title>Options saved</title></head>\n"
             f"<body><h1 id=\"saved\">Options saved</h1><p>{html_text(strategy)}: {len(fields)} fields stored "
             f"in {html_text(self.form_data_file)}.</p><p><a href=\"/\">Back to the form</a></p></body>\n</html>\n"
         ).encode("utf-8")
