@@ -2,10 +2,13 @@
 is printed, and that the file is left as it was whenever the block was not added."""
 import os
 import stat
+import subprocess
+import sys
 
 import pytest
 
-from installer_runs import import_installer, native
+from conftest import BUILD, subprocess_env
+from installer_runs import INSTALLER, import_installer, native
 
 UNCHANGED = None
 NOT_FOUND = "Target line '{}' not found in file. Code not added."
@@ -162,3 +165,28 @@ def test_read_only_file_is_not_replaced(tmp_path):
     """)
     assert path.read_bytes() == content
     assert lines == [f"An error occurred: [Errno 13] Permission denied: '{path}'"]
+
+
+@pytest.mark.parametrize("stdout", ["None", "closed"])
+def test_a_host_without_a_usable_standard_output_still_loads_and_calls(tmp_path, stdout):
+    path = tmp_path / "form.txt"
+    path.write_text("A\n")
+    code = f"""
+import io, sys
+real_stdout = sys.stdout
+if {stdout!r} == "None":
+    sys.stdout = None
+else:
+    sys.stdout = io.StringIO()
+    sys.stdout.close()
+sys._MEIPASS = {str(tmp_path / "no_host")!r}
+import {INSTALLER} as installer
+installer.add_code_after_line({str(path)!r}, "x", "nowhere")
+installer.add_code_after_line({str(tmp_path / "absent")!r}, "x", "A")
+installer.add_code_after_line({str(path)!r}, "<X>\\n", "A")
+real_stdout.write("returned\\n")
+"""
+    child = subprocess.run([sys.executable, "-c", code], env=subprocess_env(BUILD), capture_output=True, text=True,
+                           timeout=60)
+    assert (child.returncode, child.stdout, child.stderr) == (0, "returned\n", "")
+    assert path.read_bytes() == native("A<X>\n")
