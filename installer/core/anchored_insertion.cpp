@@ -44,7 +44,7 @@ Insertion insert_after_anchor(std::string_view text, std::string_view block, std
     const std::vector<std::string_view> lines = split_lines(text);
     const std::size_t copied = lines_copied_before_block(placement);
     std::string output;
-    output.reserve(text.size() + block.size() + 3 * 256);
+    output.reserve(text.size() + block.size());
     bool found = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
