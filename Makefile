@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian's pytest runs under 3.12 from its dist-packages folder.
 PYTEST := PYTHONPATH=/usr/lib/python3/dist-packages DEEP_HARBOR_BUILD=$(abspath $(BUILD)) $(PYTHON) -m pytest
 
-.PHONY: setup configure build test test-cpp test-py demo bench clean
+.PHONY: setup configure build test test-cpp test-py test-browser demo bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -23,6 +23,10 @@ test-cpp:
 
 test-py:
 	$(PYTEST) -q tests/py
+
+# The host form in chromium alone (also part of test-py).
+test-browser:
+	$(PYTEST) -q tests/py/test_installer_browser.py
 
 demo: setup build
 	DEEP_HARBOR_BUILD=$(abspath $(BUILD)) $(PYTHON) cli/deep_harbor.py demo

@@ -66,6 +66,11 @@ std::string type_name(PyObject* object)
     return utf8(check(PyType_GetName(reinterpret_cast<PyTypeObject*>(type.get()))).get());
 }
 
+PyRef from_utf8(std::string_view text)
+{
+    return check(PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogatepass"));
+}
+
 namespace detail {
 
 PyRef vectorcall(PyObject* callable, PyObject* const* args, std::size_t count)

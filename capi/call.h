@@ -33,6 +33,8 @@ std::string utf8(PyObject* text);
 std::string str(PyObject* object);
 // The name of the object's type, as `type(object).__name__`.
 std::string type_name(PyObject* object);
+// A str object from UTF-8 made by `utf8`: the exact inverse, lone surrogates included.
+PyRef from_utf8(std::string_view text);
 
 namespace detail {
 PyRef vectorcall(PyObject* callable, PyObject* const* args, std::size_t count);

@@ -21,6 +21,8 @@ public:
     bool matches(PyObject* type) const noexcept;
     // Puts the exception back into the interpreter; the error is then "set".
     void restore() const noexcept;
+    // The carried exception object (borrowed), e.g. to report its text.
+    PyObject* exception() const noexcept { return exception_.get(); }
 
 private:
     PyRef exception_;

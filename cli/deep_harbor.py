@@ -8,8 +8,10 @@ import paths
 paths.make_modules_importable()
 
 import estimate_command  # noqa: E402
+import install_form_command  # noqa: E402
+import serve_form_command  # noqa: E402
 
-COMMANDS = [estimate_command]
+COMMANDS = [estimate_command, install_form_command, serve_form_command]
 
 
 def build_parser():

@@ -6,6 +6,7 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 BUILD = pathlib.Path(os.environ.get("DEEP_HARBOR_BUILD", ROOT / "build"))
 HOST_STANDIN = ROOT / "host_standin"
+HOST_FORM = HOST_STANDIN / "form"
 
 
 def make_modules_importable():

@@ -3,24 +3,46 @@
 # when everything is already there.
 set -euo pipefail
 
-apt_packages=(cmake g++ make libgtest-dev libbenchmark-dev python3-pytest)
+root=$(cd "$(dirname "$0")/.." && pwd)
 
-missing=()
-for package in "${apt_packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
+apt_install() {
+  local missing=() package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  if ((${#missing[@]})); then
+    echo "setup: installing ${missing[*]}"
+    local sudo_cmd=()
+    [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
   fi
-done
-if ((${#missing[@]})); then
-  echo "setup: installing ${missing[*]}"
-  sudo_cmd=()
-  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
-fi
+}
+
+# chromium: Debian's browser, in which the browser tests run the host's form.
+apt_install cmake g++ make libgtest-dev libbenchmark-dev python3-pytest chromium
 
 python=$(bash "$(dirname "$0")/python.sh")
 if ! "$python" -c 'import sys, tkinter; assert sys.version_info[:2] == (3, 12)' 2>/dev/null; then
   echo "setup: Python 3.12 with tkinter is required (pyenv's 3.12.1); found: $python" >&2
   exit 1
+fi
+
+# Node.js drives the browser tests: the machine's own when it has one, else Debian's.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  apt_install nodejs npm
+fi
+if (($(node -p 'process.versions.node.split(".")[0]') < 20)); then
+  echo "setup: the browser tests need Node.js 20 or later (playwright-core); found $(node --version)" >&2
+  exit 1
+fi
+
+# The npm packages as locked; playwright-core drives Debian's chromium and never fetches a browser.
+export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
+installed="$root/node_modules/.package-lock.json"
+if [[ ! -f $installed || $root/package-lock.json -nt $installed || $root/package.json -nt $installed ]]; then
+  echo "setup: installing the npm packages (npm ci)"
+  (cd "$root" && npm ci --no-audit --no-fund)
 fi

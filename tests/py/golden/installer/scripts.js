@@ -1,0 +1,93 @@
+// Each strategy's fields are shown, and asked for, only while that strategy is chosen.
+
+function toggleSilverCompassOptions() {
+  const strategyDropdown = document.getElementById("option_menu_strategy");
+  const compassContainer = document.getElementById("silver_compass_container");
+  const compassDirection = document.getElementById("silver_compass_direction");
+
+  strategyDropdown.addEventListener("change", function () {
+    const isCompass = this.value === "Silver Compass";
+    compassContainer.classList.toggle("hidden", !isCompass);
+    if (isCompass) {
+      compassDirection.setAttribute("required", "required");
+    } else {
+      compassDirection.removeAttribute("required");
+    }
+  });
+}
+
+function toggleTilesOptions() {
+  const strategyDropdown = document.getElementById("option_menu_strategy");
+  const tilesContainer = document.getElementById("tiles_container");
+  const tilesCount = document.getElementById("tiles_count");
+
+  strategyDropdown.addEventListener("change", function () {
+    const isTiles = this.value === "Tiles";
+    tilesContainer.classList.toggle("hidden", !isTiles);
+    if (isTiles) {
+      tilesCount.setAttribute("required", "required");
+    } else {
+      tilesCount.removeAttribute("required");
+    }
+  });
+}
+
+function toggleHotNumberOptions() {
+  const strategyDropdown = document.getElementById("option_menu_strategy");
+  const hotNumberContainer = document.getElementById("followYourHotNumber_center_container");
+  const followHotNumberInput = document.getElementById("followYourHotNumber_center_input");
+
+  strategyDropdown.addEventListener("change", function () {
+    const isHotNumber = this.value === "Follow Your Hot Number";
+    hotNumberContainer.classList.toggle("hidden", !isHotNumber);
+    if (isHotNumber) {
+      followHotNumberInput.setAttribute("required", "required");
+    } else {
+      followHotNumberInput.removeAttribute("required");
+      followHotNumberInput.value = "";
+    }
+  });
+}
+
+function toggleDeepHarborOptions() {
+  const strategyDropdown           = document.getElementById("option_menu_strategy");
+  const DeepHarModeContainer       = document.getElementById("dh_mode_container");
+  const DeepHarMode                = document.getElementById("dh_mode"); // primary mode select
+  const DeepHarProgContainer       = document.getElementById("dh_prog_container");
+  const DeepHarProg                = document.getElementById("dh_prog");
+  const DeepHarIncrContainer       = document.getElementById("dh_increment_container");
+  const DeepHarIncr                = document.getElementById("dh_increment");
+  const DeepHarWaitActionContainer = document.getElementById("dh_dummy_type_container");
+  const DeepHarWaitAction          = document.getElementById("dh_dummy_type");
+  const DeepHarWaitAfterContainer  = document.getElementById("dummy_every_container");
+  const DeepHarWaitAfter           = document.getElementById("dummy_every");
+
+  // === listeners ==============================================================
+  DeepHarWaitAction.addEventListener("change", function () {
+    DeepHarWaitAfterContainer.classList.toggle("hidden", this.value === "none");
+  });
+
+  strategyDropdown.addEventListener("change", function () {
+    const isDeepHar = this.value === "Reze Ziraze";
+    DeepHarModeContainer.classList.toggle("hidden", !isDeepHar);
+    DeepHarProgContainer.classList.toggle("hidden", !isDeepHar);
+    DeepHarIncrContainer.classList.toggle("hidden", !isDeepHar);
+    DeepHarWaitActionContainer.classList.toggle("hidden", !isDeepHar);
+
+    if (isDeepHar) {
+      DeepHarMode.setAttribute("required", "required");
+      DeepHarProg.setAttribute("required", "required");
+      DeepHarIncr.setAttribute("required", "required");
+    } else {
+      DeepHarMode.removeAttribute("required");
+      DeepHarProg.removeAttribute("required");
+      DeepHarIncr.removeAttribute("required");
+    }
+  });
+}
+
+// The script is loaded at the end of the page, so every field is already there.
+toggleSilverCompassOptions();
+toggleTilesOptions();
+toggleDeepHarborOptions();
+toggleHotNumberOptions();
