@@ -27,6 +27,7 @@ T reading_or(T fallback, Read&& read)
             throw;
         }
     } catch (const std::bad_alloc&) {
+        // Like the interpreter's MemoryError: the value is too big to read.
     }
     return fallback;
 }
@@ -206,7 +207,7 @@ std::vector<std::int64_t> progression_from_item(PyObject* item)
 
 capi::PyRef int_list(const std::vector<std::int64_t>& values)
 {
-    const capi::PyRef list = capi::check(PyList_New(static_cast<Py_ssize_t>(values.size())));
+    capi::PyRef list = capi::check(PyList_New(static_cast<Py_ssize_t>(values.size())));
     for (std::size_t i = 0; i < values.size(); ++i) {
         capi::check_status(PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), capi::to_py(values[i]).release()));
     }
