@@ -69,6 +69,11 @@ struct StepCase {
     std::int64_t clicks;
 };
 
+std::ostream& operator<<(std::ostream& out, const StepCase& c)
+{
+    return out << c.element;
+}
+
 class ReadStepTest : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(ReadStepTest, RoundsHalvesToEven)
@@ -117,6 +122,11 @@ struct WordCase {
     std::string text;
     bool expected;
 };
+
+std::ostream& operator<<(std::ostream& out, const WordCase& c)
+{
+    return out << '"' << c.text << '"';
+}
 
 class TruthyTextTest : public ::testing::TestWithParam<WordCase> {};
 
