@@ -60,6 +60,11 @@ std::string str(PyObject* object)
     return utf8(check(PyObject_Str(object)).get());
 }
 
+std::string type_name(PyObject* object)
+{
+    return utf8(check(PyType_GetName(Py_TYPE(object))).get());
+}
+
 namespace detail {
 
 PyRef vectorcall(PyObject* callable, PyObject* const* args, std::size_t count)

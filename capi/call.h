@@ -31,6 +31,8 @@ double to_double(PyObject* object);
 std::string utf8(PyObject* text);
 // `str(object)` as UTF-8.
 std::string str(PyObject* object);
+// The name of the object's type, for messages.
+std::string type_name(PyObject* object);
 
 namespace detail {
 PyRef vectorcall(PyObject* callable, PyObject* const* args, std::size_t count);
@@ -46,6 +48,18 @@ PyRef call(PyObject* callable, const Args&... args)
         slots[i + 1] = owned[i].get();
     }
     return detail::vectorcall(callable, slots.data() + 1, owned.size());
+}
+
+// `callable(*args, **keywords)`; `keywords` is a dict or null.
+template <class... Args>
+PyRef call_with_keywords(PyObject* callable, PyObject* keywords, const Args&... args)
+{
+    const PyRef positional = check(PyTuple_New(sizeof...(Args)));
+    Py_ssize_t index = 0;
+    for (PyRef& item : std::array<PyRef, sizeof...(Args)>{to_py(args)...}) {
+        check_status(PyTuple_SetItem(positional.get(), index++, item.release()));
+    }
+    return check(PyObject_Call(callable, positional.get(), keywords));
 }
 
 // `object.name(args...)`.

@@ -26,6 +26,12 @@ void throw_python_error()
     throw PythonError();
 }
 
+void raise(PyObject* type, const std::string& message)
+{
+    PyErr_SetString(type, message.c_str());
+    throw_python_error();
+}
+
 void set_python_error_from_current_exception() noexcept
 {
     try {

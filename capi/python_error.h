@@ -6,6 +6,7 @@
 #include "capi/py_ref.h"
 
 #include <exception>
+#include <string>
 
 namespace capi {
 
@@ -18,6 +19,9 @@ public:
     const char* what() const noexcept override { return "Python exception"; }
     // True when the carried exception is an instance of `type`.
     bool matches(PyObject* type) const noexcept;
+    // True for the Exception family: an error that a guarded point may discard. Interrupts and
+    // exits (KeyboardInterrupt, SystemExit) are not ordinary and always propagate.
+    bool is_ordinary() const noexcept { return matches(PyExc_Exception); }
     // Puts the exception back into the interpreter; the error is then "set".
     void restore() const noexcept;
 
@@ -27,6 +31,9 @@ private:
 
 // Throws the exception that the interpreter currently has set.
 [[noreturn]] void throw_python_error();
+
+// Raises a Python exception of `type` with `message` (UTF-8) through C++.
+[[noreturn]] void raise(PyObject* type, const std::string& message);
 
 // Owns the result of a C-API call that returns a new reference; throws on failure.
 inline PyRef check(PyObject* result)
