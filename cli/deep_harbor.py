@@ -8,8 +8,9 @@ import paths
 paths.make_modules_importable()
 
 import estimate_command  # noqa: E402
+import play_command  # noqa: E402
 
-COMMANDS = [estimate_command]
+COMMANDS = [estimate_command, play_command]
 
 
 def build_parser():

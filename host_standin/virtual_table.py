@@ -37,8 +37,9 @@ class VirtualTable:
     window to close (the wheel spins and the table settles its bets), after which `can_I_bet`
     opens the next window."""
 
-    def __init__(self, seed=None, light_calls=0, past_results=30):
+    def __init__(self, seed=None, light_calls=0, past_results=30, on_spin=None):
         self.wheel = random.Random(seed)
+        self.on_spin = on_spin  # called with (result, staked cents, paid cents) after each spin
         self.history = [self.wheel.randint(0, 36) for _ in range(past_results)]
         self.light_calls = light_calls
         self.window_open = True
@@ -88,13 +89,17 @@ class VirtualTable:
     def spin(self):
         result = self.wheel.randint(0, 36)
         self.history.append(result)
+        paid = 0
         for spot, amount in self.bets.items():
             if spot == ("n", result):
-                self.paid_cents += 36 * amount
+                paid += 36 * amount
             elif spot == ("red",) and result in RED_NUMBERS:
-                self.paid_cents += 2 * amount
+                paid += 2 * amount
             elif spot[0] == "ds" and 1 <= result <= 36 and (result - 1) // 6 * 2 + 1 == spot[1]:
-                self.paid_cents += 6 * amount
+                paid += 6 * amount
+        self.paid_cents += paid
+        if self.on_spin is not None:
+            self.on_spin(result, sum(self.bets.values()), paid)
         self.bets = {}
         return result
 
