@@ -62,7 +62,8 @@ std::string str(PyObject* object)
 
 std::string type_name(PyObject* object)
 {
-    return utf8(check(PyType_GetName(Py_TYPE(object))).get());
+    const PyRef type = check(PyObject_Type(object));
+    return utf8(check(PyType_GetName(reinterpret_cast<PyTypeObject*>(type.get()))).get());
 }
 
 namespace detail {

@@ -31,7 +31,7 @@ double to_double(PyObject* object);
 std::string utf8(PyObject* text);
 // `str(object)` as UTF-8.
 std::string str(PyObject* object);
-// The name of the object's type, for messages.
+// The name of the object's type, as `type(object).__name__`.
 std::string type_name(PyObject* object);
 
 namespace detail {

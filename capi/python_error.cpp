@@ -26,10 +26,10 @@ void throw_python_error()
     throw PythonError();
 }
 
-void raise(PyObject* type, const std::string& message)
+void throw_python_error(PyObject* type, const std::string& message)
 {
     PyErr_SetString(type, message.c_str());
-    throw_python_error();
+    throw PythonError();
 }
 
 void set_python_error_from_current_exception() noexcept

@@ -32,8 +32,8 @@ private:
 // Throws the exception that the interpreter currently has set.
 [[noreturn]] void throw_python_error();
 
-// Raises a Python exception of `type` with `message` (UTF-8) through C++.
-[[noreturn]] void raise(PyObject* type, const std::string& message);
+// Throws a new exception of the interpreter's `type` (e.g. PyExc_TypeError) with `message`.
+[[noreturn]] void throw_python_error(PyObject* type, const std::string& message);
 
 // Owns the result of a C-API call that returns a new reference; throws on failure.
 inline PyRef check(PyObject* result)

@@ -8,6 +8,8 @@ namespace {
 
 // Beyond this, value * 100 carries no fraction bits and the fast path below no longer holds.
 constexpr double kFastPathLimit = 0x1p52;
+// From here on every double is a whole number, already a multiple of 0.01.
+constexpr double kWholeNumbersFrom = 0x1p53;
 
 double round_money_by_decimal_text(double value) noexcept
 {
@@ -24,7 +26,7 @@ double round_money_by_decimal_text(double value) noexcept
 
 double round_money(double value) noexcept
 {
-    if (!std::isfinite(value)) {
+    if (!std::isfinite(value) || std::fabs(value) >= kWholeNumbersFrom) {
         return value;
     }
     constexpr double kCentsPerUnit = 100.0;

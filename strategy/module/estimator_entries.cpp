@@ -1,10 +1,151 @@
+// The estimators as the host calls them: host numbers in, the estimate played with the
+// interpreter lock released, "yes"/"no", a percentage or the best base unit out.
+#include "capi/call.h"
+#include "capi/console.h"
+#include "capi/gil.h"
 #include "capi/method.h"
 #include "capi/python_error.h"
+#include "strategy/estimators/success_estimate.h"
+#include "strategy/estimators/thread_setting.h"
 #include "strategy/module/entry_points.h"
+#include "strategy/module/facilities.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace deep_harbor::module {
+namespace {
 
-PyObject* deep_harbor_simulator(PyObject*, PyObject* args, PyObject* kwargs)
+constexpr const char kProbabilityLine[] = "Please wait while calculating the probability ...";
+constexpr const char kOptimalBaseUnitLine[] = "Please wait while calculating the optimal base unit ...";
+
+// The interpreter's float() of a number; for anything else, TypeError with `describe()` as
+// its message.
+template <class Describe>
+double as_number(PyObject* value, const Describe& describe)
+{
+    try {
+        return capi::to_double(value);
+    } catch (const capi::PythonError& error) {
+        if (!error.matches(PyExc_TypeError)) {
+            throw;
+        }
+        capi::throw_python_error(PyExc_TypeError, describe());
+    }
+}
+
+double number_argument(const char* function, const char* name, PyObject* value)
+{
+    return as_number(value, [&] {
+        return std::string(function) + "() argument '" + name + "' must be a number, not " + capi::type_name(value);
+    });
+}
+
+// A base unit of 0 or less (or NaN) would make a run endless: refused before any spin.
+void require_positive_base_unit(const char* function, double base_unit, PyObject* value)
+{
+    if (!(base_unit > 0)) {
+        throw std::invalid_argument(std::string(function) + "() argument 'base_unit' must be above 0, not " +
+                                    capi::str(value));
+    }
+}
+
+MoneySettings money_arguments(const char* function, PyObject* base_unit, PyObject* initial_balance, PyObject* goal,
+                              PyObject* max_loss)
+{
+    MoneySettings money{};
+    money.base_unit = number_argument(function, "base_unit", base_unit);
+    money.initial_balance = number_argument(function, "initial_balance", initial_balance);
+    money.goal = number_argument(function, "goal", goal);
+    money.max_loss = number_argument(function, "max_loss", max_loss);
+    require_positive_base_unit(function, money.base_unit, base_unit);
+    return money;
+}
+
+unsigned thread_count(PyObject* module)
+{
+    const capi::PyRef environment = capi::attr(facility(module, "os").get(), "environ");
+    const capi::PyRef setting = capi::call_method(environment.get(), "get", kThreadsVariable);
+    if (setting.get() == Py_None) {
+        return estimate_thread_count(std::nullopt);
+    }
+    return estimate_thread_count(capi::str(setting.get()));
+}
+
+// Each estimate takes its seed from the module's `random`, so `random.seed` makes it reproducible.
+std::uint64_t estimate_seed(PyObject* module)
+{
+    constexpr int kSeedBits = 64;
+    const capi::PyRef bits = capi::call_method(facility(module, "random").get(), "getrandbits", kSeedBits);
+    const unsigned long long seed = PyLong_AsUnsignedLongLong(bits.get());
+    if (seed == static_cast<unsigned long long>(-1) && PyErr_Occurred()) {
+        capi::throw_python_error();
+    }
+    return seed;
+}
+
+// Plays `runs` runs with the interpreter lock released. The calling thread takes the lock back
+// every few milliseconds to let Ctrl-C through: the estimate then stops and raises.
+std::size_t count_successes(PyObject* module, const MoneySettings& money, std::size_t runs)
+{
+    const unsigned threads = thread_count(module);
+    const std::uint64_t seed = estimate_seed(module);
+    const capi::GilRelease released;
+    const auto check_signals = [] {
+        const capi::GilReacquire held;
+        if (PyErr_CheckSignals() < 0) {
+            capi::throw_python_error();
+        }
+    };
+    return estimate_success(money, seed, runs, threads, check_signals).successes;
+}
+
+double percentage(PyObject* module, const MoneySettings& money)
+{
+    return success_percentage(count_successes(module, money, kRunsPerEstimate), kRunsPerEstimate);
+}
+
+// A base unit from the host's list: a number, or TypeError naming what it was.
+double base_unit_value(PyObject* element)
+{
+    return as_number(element, [&] {
+        return "Spin_Pilot.get_base_units gave a base unit that is not a number: " +
+               capi::utf8(capi::check(PyObject_Repr(element)).get()) + " (" + capi::type_name(element) + ")";
+    });
+}
+
+struct BaseUnit {
+    capi::PyRef element;  // as the host gave it, handed back unchanged
+    double value;
+};
+
+std::vector<BaseUnit> host_base_units(PyObject* module, PyObject* casino, PyObject* table, PyObject* currency)
+{
+    const capi::PyRef offered =
+        capi::call_method(facility(module, "Spin_Pilot").get(), "get_base_units", casino, table, currency);
+    const capi::PyRef iterator = capi::check(PyObject_GetIter(offered.get()));
+    std::vector<BaseUnit> base_units;
+    while (PyObject* const next = PyIter_Next(iterator.get())) {
+        capi::PyRef element = capi::PyRef::steal(next);
+        const double value = base_unit_value(element.get());
+        base_units.push_back({std::move(element), value});
+    }
+    if (PyErr_Occurred()) {
+        capi::throw_python_error();
+    }
+    if (base_units.empty()) {
+        throw std::invalid_argument("Spin_Pilot.get_base_units(" + capi::str(casino) + ", " + capi::str(table) +
+                                    ", " + capi::str(currency) + ") gave no base units to choose from");
+    }
+    return base_units;
+}
+
+}  // namespace
+
+PyObject* deep_harbor_simulator(PyObject* module, PyObject* args, PyObject* kwargs)
 {
     static const char* const names[] = {"base_unit", "initial_balance", "goal", "max_loss", nullptr};
     PyObject *base_unit, *initial_balance, *goal, *max_loss;
@@ -12,11 +153,14 @@ PyObject* deep_harbor_simulator(PyObject*, PyObject* args, PyObject* kwargs)
                                &goal, &max_loss)) {
         return nullptr;
     }
-    PyErr_SetString(PyExc_NotImplementedError, "Deep_Harbor_Simulator");
-    return nullptr;
+    return capi::guarded([&] {
+        const MoneySettings money =
+            money_arguments("Deep_Harbor_Simulator", base_unit, initial_balance, goal, max_loss);
+        return capi::to_py(count_successes(module, money, 1) == 1 ? "yes" : "no");
+    });
 }
 
-PyObject* deep_harbor_percentage(PyObject*, PyObject* args, PyObject* kwargs)
+PyObject* deep_harbor_percentage(PyObject* module, PyObject* args, PyObject* kwargs)
 {
     static const char* const names[] = {"base_unit", "initial_balance", "goal", "max_loss", nullptr};
     PyObject *base_unit, *initial_balance, *goal, *max_loss;
@@ -24,11 +168,15 @@ PyObject* deep_harbor_percentage(PyObject*, PyObject* args, PyObject* kwargs)
                                &goal, &max_loss)) {
         return nullptr;
     }
-    PyErr_SetString(PyExc_NotImplementedError, "Deep_Harbor_Percentage");
-    return nullptr;
+    return capi::guarded([&] {
+        capi::print_line(kProbabilityLine);
+        const MoneySettings money =
+            money_arguments("Deep_Harbor_Percentage", base_unit, initial_balance, goal, max_loss);
+        return capi::to_py(percentage(module, money));
+    });
 }
 
-PyObject* deep_harbor_optimal_base_unit(PyObject*, PyObject* args, PyObject* kwargs)
+PyObject* deep_harbor_optimal_base_unit(PyObject* module, PyObject* args, PyObject* kwargs)
 {
     static const char* const names[] = {"casino", "table", "currency", "initial_balance", "goal", "max_loss",
                                         nullptr};
@@ -37,8 +185,25 @@ PyObject* deep_harbor_optimal_base_unit(PyObject*, PyObject* args, PyObject* kwa
                                &currency, &initial_balance, &goal, &max_loss)) {
         return nullptr;
     }
-    PyErr_SetString(PyExc_NotImplementedError, "Deep_Harbor_Optimal_Base_Unit");
-    return nullptr;
+    return capi::guarded([&] {
+        constexpr const char* kFunction = "Deep_Harbor_Optimal_Base_Unit";
+        capi::print_line(kOptimalBaseUnitLine);
+        MoneySettings money{};
+        money.initial_balance = number_argument(kFunction, "initial_balance", initial_balance);
+        money.goal = number_argument(kFunction, "goal", goal);
+        money.max_loss = number_argument(kFunction, "max_loss", max_loss);
+        const std::vector<BaseUnit> base_units = host_base_units(module, casino, table, currency);
+        std::vector<double> percentages;
+        for (const BaseUnit& base_unit : base_units) {
+            money.base_unit = base_unit.value;
+            percentages.push_back(eligible_base_unit(money) ? percentage(module, money) : 0.0);
+        }
+        // The first of the highest: a tie goes to the base unit the host lists first.
+        const auto best = std::max_element(percentages.begin(), percentages.end());
+        const BaseUnit& chosen = base_units[static_cast<std::size_t>(best - percentages.begin())];
+        const capi::PyRef chance = capi::to_py(*best);
+        return capi::check(PyTuple_Pack(2, chosen.element.get(), chance.get()));
+    });
 }
 
 }  // namespace deep_harbor::module

@@ -42,7 +42,7 @@ double money_argument(PyObject* value, const char* name)
         if (!error.matches(PyExc_TypeError)) {
             throw error;
         }
-        capi::raise(PyExc_TypeError, std::string(name) + " must be a number, not " + capi::type_name(value));
+        capi::throw_python_error(PyExc_TypeError, std::string(name) + " must be a number, not " + capi::type_name(value));
     }
     return number;
 }

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Runs the benchmarks against a build folder: bash bench/run.sh build
+set -euo pipefail
+build=${1:-build}
+root=$(cd "$(dirname "$0")/.." && pwd)
+python=$(bash "$root/scripts/python.sh")
+"$python" "$root/bench/estimator_speed.py" "$build"

@@ -1,0 +1,17 @@
+// How many threads an estimate uses: every hardware thread, unless the environment variable
+// DEEP_HARBOR_THREADS says otherwise (to compare one thread with two, or to leave cores free).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace deep_harbor {
+
+inline constexpr const char kThreadsVariable[] = "DEEP_HARBOR_THREADS";
+
+// The thread count for the variable's value, or for no value. A value that is not a positive
+// whole number (digits only) is refused with std::invalid_argument rather than ignored, so a
+// mistyped setting never passes unnoticed.
+unsigned estimate_thread_count(const std::optional<std::string>& setting);
+
+}  // namespace deep_harbor
