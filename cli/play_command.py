@@ -60,7 +60,7 @@ def run(arguments):
                                      "player@example.com", "standin-1", False)
     date, casino, label, base_unit, initial, goal, balance, outcome, duration = table.records[-1]
     session_cents = round((balance - initial) * 100)
-    print(f"{outcome}: balance {balance:.2f} after {len(table.history) - 30} spins ({duration} of table time)")
+    print(f"{outcome}: balance {balance:.2f} after {table.spins_played} spins ({duration} of table time)")
     if session_cents != table.ledger_cents:
         print(f"MISMATCH: the session counts {session_cents / 100:+.2f}, the table {table.ledger_cents / 100:+.2f}",
               file=sys.stderr)

@@ -41,6 +41,7 @@ class VirtualTable:
         self.wheel = random.Random(seed)
         self.on_spin = on_spin  # called with (result, staked cents, paid cents) after each spin
         self.history = [self.wheel.randint(0, 36) for _ in range(past_results)]
+        self.spins_played = 0
         self.light_calls = light_calls
         self.window_open = True
         self.section_length = 1
@@ -89,6 +90,7 @@ class VirtualTable:
     def spin(self):
         result = self.wheel.randint(0, 36)
         self.history.append(result)
+        self.spins_played += 1
         paid = 0
         for spot, amount in self.bets.items():
             if spot == ("n", result):
@@ -108,16 +110,24 @@ class VirtualTable:
         return chip_rack(casino, table, currency)
 
     def find_best_combination(self, casino, table, currency, amount, version):
-        """The fewest chips of the rack that make `amount`, largest first."""
-        left = cents(amount)
-        combination = {}
-        for chip in sorted(chip_rack(casino, table, currency), reverse=True):
-            count, left = divmod(left, cents(chip))
-            if count:
-                combination[chip] = count
-        if left:
+        """The fewest chips of the rack that make `amount` exactly, largest chip first."""
+        rack = sorted({cents(chip): chip for chip in chip_rack(casino, table, currency)}.items())
+        wanted = cents(amount)
+        fewest = [0] + [None] * wanted  # fewest[c]: the fewest chips that make c cents
+        last_chip = [None] * (wanted + 1)
+        for total in range(1, wanted + 1):
+            for value, chip in rack:
+                if value <= total and fewest[total - value] is not None and (
+                        fewest[total] is None or fewest[total - value] + 1 < fewest[total]):
+                    fewest[total], last_chip[total] = fewest[total - value] + 1, (value, chip)
+        if fewest[wanted] is None:
             raise ValueError(f"{amount} cannot be made from the chips {chip_rack(casino, table, currency)}")
-        return combination
+        combination = {}
+        while wanted:
+            value, chip = last_chip[wanted]
+            combination[chip] = combination.get(chip, 0) + 1
+            wanted -= value
+        return dict(sorted(combination.items(), key=lambda item: cents(item[0]), reverse=True))
 
     def optimize_bet_placement(self, casino, table, currency, count, amount, version):
         """A chip doubled up to `amount` when that takes fewer clicks, else "Old way"."""

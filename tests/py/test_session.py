@@ -10,7 +10,7 @@ import pytest
 from conftest import Recorder
 from virtual_table import VirtualTable
 
-CASINO, TABLE, CURRENCY, VERSION, TO_ADDR = "Brightwell", "Auto Roulette", "EUR", "v7", "player@example.com"
+CASINO, TABLE, CURRENCY, VERSION, TO_ADDR = "Brightwell", "Roulette 7", "EUR", "v7", "player@example.com"
 # mode, n, progression, increment, dummy_every, dummy_type, seed_spins
 PLAY_A_AT_ONCE = ["immediate", 1, [1], False, 0, "red", 0]
 
@@ -132,13 +132,13 @@ def test_without_live_stats_no_chart_operation_is_called(dh, host, table):
 
 
 def test_the_chart_gets_one_point_per_open_window_and_one_at_the_end(dh, host, table):
-    script(table, 9, 9, 9, 0)  # A loses twice at 1, 2 clicks and wins at 3
-    play(dh, ["immediate", 1, [1, 2, 3], False, 0, "red", 0], live=True, goal=0.5)
+    script(table, 9, 9, 9, 0)  # A loses at 1 and 2 clicks and wins at 4
+    play(dh, ["immediate", 1, [1, 2, 4], False, 0, "red", 0], live=True, goal=1)
     updates = calls(host, "update_graph")[1:]
-    assert [entry[1][3] for entry in updates] == [1.9, 3.8, 5.7, 0]
+    assert [entry[1][3] for entry in updates] == [1.9, 3.8, 7.6, 0]
     spins, balances = updates[-1][1][1:3]
     assert spins == [0, 1, 2, 3]
-    assert balances == [100.0, 98.1, 94.3, 99.4]
+    assert balances == [100.0, 98.1, 94.3, 101.1]
     assert all(entry[1][1] is spins for entry in updates), "the chart sees one growing list"
 
 
@@ -168,9 +168,10 @@ def test_old_way_clicks_each_chip_of_the_hosts_combination(dh, host, table):
     assert combination[1] == (CASINO, TABLE, CURRENCY, 0.2, VERSION)
     start = host.log.index(combination)
     steps = host.log[start + 1:start + 5]
-    assert [(entry[0], entry[1][3]) for entry in steps] == [
-        ("click_at_base_unit", 0.1), ("click_on_the_wheel", 0), ("click_on_the_wheel", 0),
-        ("click_at_base_unit", 1)]
+    assert [entry[:2] for entry in steps] == [
+        ("click_at_base_unit", (CASINO, TABLE, CURRENCY, 0.1, 100.0, 100.0, VERSION)),
+        ("click_on_the_wheel", (CASINO, TABLE, 0)), ("click_on_the_wheel", (CASINO, TABLE, 0)),
+        ("click_at_base_unit", (CASINO, TABLE, CURRENCY, 1, 100.0, 100.0, VERSION))]
     assert steps[2][3] - steps[1][3] == pytest.approx(0.05)
     assert host.log[start + 5][0] == "bet_time_closed"
 
@@ -380,9 +381,10 @@ def test_an_empty_form_data_file_is_polled_until_the_host_writes_it(dh, host, ta
             form_data.write_text(json.dumps(FORM))
 
     clock.sleep = host_writes_on_third_poll
+    form_data.parent.mkdir()
+    form_data.write_bytes(b"")
     script(table, 9, 0)
     play(dh, 0)
-    assert form_data.parent.is_dir()
     assert clock.sleeps[:3] == [0.1, 0.1, 0.1]
     assert json.loads(form_data.read_text()) == FORM  # data that arrived later stays in the file
     assert calls(host, "optimize_bet_placement")[0][1][4] == 0.2
@@ -392,4 +394,11 @@ def test_form_data_needs_appdata(dh, host, table, monkeypatch):
     monkeypatch.delenv("APPDATA", raising=False)
     with pytest.raises(RuntimeError, match="APPDATA"):
         play(dh, 0)
+    assert host.log == []
+
+
+def test_a_missing_form_data_folder_is_created_and_a_missing_file_is_an_error(dh, host, table, form_data):
+    with pytest.raises(FileNotFoundError):
+        play(dh, 0)
+    assert form_data.parent.is_dir()
     assert host.log == []
