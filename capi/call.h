@@ -52,6 +52,18 @@ PyRef call(PyObject* callable, const Args&... args)
     return detail::vectorcall(callable, slots.data() + 1, owned.size());
 }
 
+// `callable(*args, **keywords)`; `keywords` is a dict or null.
+template <class... Args>
+PyRef call_with_keywords(PyObject* callable, PyObject* keywords, const Args&... args)
+{
+    const PyRef positional = check(PyTuple_New(sizeof...(Args)));
+    Py_ssize_t index = 0;
+    for (PyRef& item : std::array<PyRef, sizeof...(Args)>{to_py(args)...}) {
+        check_status(PyTuple_SetItem(positional.get(), index++, item.release()));
+    }
+    return check(PyObject_Call(callable, positional.get(), keywords));
+}
+
 // `object.name(args...)`.
 template <class... Args>
 PyRef call_method(PyObject* object, const char* name, const Args&... args)

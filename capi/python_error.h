@@ -19,6 +19,9 @@ public:
     const char* what() const noexcept override { return "Python exception"; }
     // True when the carried exception is an instance of `type`.
     bool matches(PyObject* type) const noexcept;
+    // True for the Exception family: an error that a guarded point may discard. Interrupts and
+    // exits (KeyboardInterrupt, SystemExit) are not ordinary and always propagate.
+    bool is_ordinary() const noexcept { return matches(PyExc_Exception); }
     // Puts the exception back into the interpreter; the error is then "set".
     void restore() const noexcept;
     // The carried exception object (borrowed), e.g. to report its text.

@@ -9,9 +9,10 @@ paths.make_modules_importable()
 
 import estimate_command  # noqa: E402
 import install_form_command  # noqa: E402
+import play_command  # noqa: E402
 import serve_form_command  # noqa: E402
 
-COMMANDS = [estimate_command, install_form_command, serve_form_command]
+COMMANDS = [estimate_command, play_command, install_form_command, serve_form_command]
 
 
 def build_parser():

@@ -45,12 +45,14 @@ class Recorder:
     """A fake module whose operations record each call in a shared log.
 
     `answers[name]` is what an operation gives: a value, or a callable taking the call's
-    arguments. Every call is logged as (name, args, kwargs, virtual time)."""
+    arguments. Without one, the operation of `backend` (when given) answers, else None.
+    Every call is logged as (name, args, kwargs, virtual time)."""
 
-    def __init__(self, log, clock, answers=None):
+    def __init__(self, log, clock, answers=None, backend=None):
         self._log = log
         self._clock = clock
         self.answers = dict(answers or {})
+        self.backend = backend
 
     def __getattr__(self, name):
         if name.startswith("_"):
@@ -58,8 +60,12 @@ class Recorder:
 
         def operation(*args, **kwargs):
             self._log.append((name, args, kwargs, self._clock.now))
-            answer = self.answers.get(name)
-            return answer(*args, **kwargs) if callable(answer) else answer
+            if name in self.answers:
+                answer = self.answers[name]
+                return answer(*args, **kwargs) if callable(answer) else answer
+            if self.backend is not None and hasattr(self.backend, name):
+                return getattr(self.backend, name)(*args, **kwargs)
+            return None
 
         return operation
 

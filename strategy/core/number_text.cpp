@@ -1,0 +1,14 @@
+#include "strategy/core/number_text.h"
+
+#include <charconv>
+
+namespace deep_harbor {
+
+std::string number_text(double value)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
+
+}  // namespace deep_harbor

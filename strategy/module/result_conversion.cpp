@@ -1,0 +1,45 @@
+#include "strategy/module/result_conversion.h"
+
+#include "capi/python_error.h"
+
+#include <limits>
+
+namespace deep_harbor::module {
+namespace {
+
+std::int64_t saturated(PyObject* integer)
+{
+    int overflow = 0;
+    const long long value = PyLong_AsLongLongAndOverflow(integer, &overflow);
+    if (overflow != 0) {
+        return overflow > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    }
+    if (value == -1 && PyErr_Occurred()) {
+        capi::throw_python_error();
+    }
+    return value;
+}
+
+}  // namespace
+
+std::int64_t whole_number(PyObject* value)
+{
+    return saturated(capi::check(PyNumber_Long(value)).get());
+}
+
+std::int64_t normalize_result(PyObject* result)
+{
+    if (PyLong_Check(result)) {
+        return saturated(result);
+    }
+    try {
+        return whole_number(result);
+    } catch (const capi::PythonError& error) {
+        if (!error.is_ordinary()) {
+            throw;
+        }
+        return -1;
+    }
+}
+
+}  // namespace deep_harbor::module

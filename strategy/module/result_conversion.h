@@ -1,0 +1,17 @@
+// Results as the host's table reports them, turned into whole numbers.
+#pragma once
+
+#include <Python.h>
+
+#include <cstdint>
+
+namespace deep_harbor::module {
+
+// A whole number unchanged; anything else through the interpreter's int(); -1 when that fails
+// (an unreadable result). Values beyond 64 bits saturate: no pocket lies there anyway.
+std::int64_t normalize_result(PyObject* result);
+
+// The interpreter's int() of `value`, saturated to 64 bits; its errors propagate.
+std::int64_t whole_number(PyObject* value);
+
+}  // namespace deep_harbor::module

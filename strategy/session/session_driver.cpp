@@ -1,0 +1,292 @@
+#include "strategy/session/session_driver.h"
+
+#include "strategy/betting/keep_alive.h"
+#include "strategy/betting/per_number_unit.h"
+#include "strategy/betting/slice_placement.h"
+#include "strategy/core/money.h"
+#include "strategy/core/number_text.h"
+#include "strategy/core/wheel.h"
+#include "strategy/session/slice_trigger.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace deep_harbor {
+namespace {
+
+constexpr double kBetweenSpokenMessages = 7.0;
+constexpr double kAfterWindowCloses = 0.2;
+constexpr char kSlowDoubleButtonCasino[] = "Stake_us";
+
+struct PendingDummy {
+    KeepAliveType type;
+    double stake;
+};
+
+std::int64_t whole_seconds(double seconds)
+{
+    constexpr double kLimit = 9.2e18;  // within std::int64_t
+    if (!(std::fabs(seconds) < kLimit)) {
+        return seconds > 0 ? std::numeric_limits<std::int64_t>::max() : 0;
+    }
+    return static_cast<std::int64_t>(std::trunc(seconds));
+}
+
+class SessionDriver {
+public:
+    SessionDriver(const SessionSettings& settings, const StrategyOptions& options, SessionHost& host)
+        : settings_(settings),
+          options_(options),
+          host_(host),
+          trigger_(options.mode, options.n, options.progression.size())
+    {
+    }
+
+    SessionSummary run()
+    {
+        set_up();
+        while (!play_pass()) {
+        }
+        return close();
+    }
+
+private:
+    void set_up()
+    {
+        wait_while_table_is_light();
+        host_.adjust_length_section();
+        start_time_ = host_.wall_clock();
+        limits_ = {round_money(settings_.initial_balance), round_money(settings_.goal),
+                   round_money(settings_.max_loss)};
+        balance_ = limits_.initial_balance;
+        if (settings_.live_stats) {
+            host_.open_chart(limits_.initial_balance);
+        }
+        read_seed_results();
+        const double min_chip = smallest_chip(host_.chip_values());
+        unit_ = {settings_.base_unit, settings_.base_unit, min_chip, options_.increment, limits_.initial_balance};
+    }
+
+    void wait_while_table_is_light()
+    {
+        bool mute_called = false;
+        bool message_told = false;
+        while (host_.is_light()) {
+            if (!mute_called) {
+                host_.mute();
+                mute_called = true;
+            }
+            if (!message_told) {
+                host_.speak_message();
+                host_.sleep(kBetweenSpokenMessages);
+                host_.speak_message();
+                message_told = true;
+            }
+        }
+    }
+
+    // Counts the table's latest results into the trigger as they are read, oldest first; the
+    // result of a window that is already closed is added unless it repeats the last one read.
+    void read_seed_results()
+    {
+        std::optional<std::int64_t> last;
+        auto count = [&](std::int64_t result) {
+            trigger_.count_seed_result(result);
+            last = result;
+        };
+        if (options_.seed_spins > 0 && host_.bet_time_closed()) {
+            host_.sleep(kAfterWindowCloses);
+            if (host_.can_I_bet()) {
+                for (std::int64_t i = options_.seed_spins; i >= 1; --i) {
+                    count(host_.result_check(i));
+                }
+            }
+        }
+        if (host_.bet_time_closed()) {
+            host_.sleep(kAfterWindowCloses);
+            if (host_.can_I_bet()) {
+                const std::int64_t latest = host_.result_check(1);
+                if (last != latest) {
+                    count(latest);
+                }
+            }
+        }
+    }
+
+    double smallest_chip(const std::optional<std::vector<double>>& values) const
+    {
+        double smallest = std::numeric_limits<double>::infinity();
+        if (values) {
+            for (const double value : *values) {
+                if (value > 0.0) {
+                    smallest = std::min(smallest, value);
+                }
+            }
+        }
+        return std::isinf(smallest) ? settings_.base_unit : smallest;
+    }
+
+    // One pass of the spin loop; true when a stop test ends the session.
+    bool play_pass()
+    {
+        trigger_.top_of_pass();
+        const auto active = trigger_.active_slice();
+        double total_bet_this_spin = 0.0;
+        if (active) {
+            const std::size_t step = std::min(trigger_.prog_idx(), options_.progression.size() - 1);
+            const auto step_clicks = static_cast<double>(options_.progression[step]);
+            per_number_amt_ = round_money(unit_.current_per_number_unit * step_clicks);
+            total_bet_this_spin = round_money(per_number_amt_ * 19.0);
+        }
+        if (total_bet_this_spin > 0.0 && limits_.stop_before_bet(balance_, total_bet_this_spin)) {
+            return true;
+        }
+        if (host_.can_I_bet()) {
+            bet_in_open_window(active, total_bet_this_spin);
+            await_result_of_this_window();
+            settle_spin();
+        } else {
+            placed_real_bet_ = false;
+            if (host_.bet_time_closed()) {
+                host_.sleep(kAfterWindowCloses);
+                if (host_.can_I_bet()) {
+                    settle_spin();
+                }
+            }
+        }
+        return limits_.stop_after_pass(balance_);
+    }
+
+    void bet_in_open_window(std::optional<std::size_t> active, double total_bet_this_spin)
+    {
+        host_.add_chart_point(spin_ - 1, balance_);
+        if (settings_.live_stats) {
+            host_.update_chart(total_bet_this_spin);
+        }
+        placed_real_bet_ = active && total_bet_this_spin > 0.0;
+        if (placed_real_bet_) {
+            place_slice_per_number_optimized(host_, bet_context(), SLICES[*active].center, per_number_amt_);
+            balance_ = round_money(balance_ - total_bet_this_spin);
+            spins_since_dummy_ = 0;
+        } else if (keep_alive_due()) {
+            const double stake = place_dummy_and_cost(host_, bet_context(), options_.dummy_type, unit_.min_chip);
+            balance_ = round_money(balance_ - stake);
+            pending_dummy_ = PendingDummy{options_.dummy_type, stake};
+        }
+    }
+
+    bool keep_alive_due()
+    {
+        if (options_.dummy_every <= 0) {
+            return false;
+        }
+        if (++spins_since_dummy_ < options_.dummy_every) {
+            return false;
+        }
+        spins_since_dummy_ = 0;
+        return true;
+    }
+
+    // Whatever was bet in an open window is settled by that window's own spin: wait for the
+    // window to close, then for the next one to open, before reading the result.
+    void await_result_of_this_window()
+    {
+        while (!host_.bet_time_closed()) {
+        }
+        do {
+            host_.sleep(kAfterWindowCloses);
+        } while (!host_.can_I_bet());
+    }
+
+    void settle_spin()
+    {
+        ++spin_;
+        const std::int64_t r = host_.read_spin_result();
+        const double prev_peak = unit_.last_peak;
+        if (pending_dummy_) {
+            const double payout = settle_dummy(r, pending_dummy_->type, unit_.min_chip, pending_dummy_->stake);
+            if (payout > 0.0) {
+                balance_ = round_money(balance_ + payout);
+            }
+            pending_dummy_.reset();
+        }
+        const SliceTrigger::Settlement settlement = trigger_.settle(r, placed_real_bet_);
+        if (settlement.hit) {
+            balance_ = round_money(balance_ + round_money(36.0 * per_number_amt_));
+        }
+        if (settlement.progression_failed) {
+            unit_.maybe_increment_after_fail();
+        }
+        unit_.maybe_reset_per_number_on_profit(prev_peak, balance_);
+    }
+
+    SessionSummary close()
+    {
+        host_.add_chart_point(spin_ - 1, balance_);
+        if (settings_.live_stats) {
+            host_.update_chart(0.0);
+        }
+        const Outcome outcome = session_outcome(limits_, balance_);
+        host_.format_time(whole_seconds(host_.wall_clock() - start_time_));
+        host_.take_end_date();
+        host_.save_balances();
+        const SessionReport report{outcome, limits_.initial_balance, limits_.goal, balance_};
+        host_.save_data(report);
+        host_.send_email(report);
+        if (settings_.live_stats) {
+            host_.run_chart();
+        }
+        return {outcome, balance_, spin_ - 1};
+    }
+
+    BetContext bet_context() const
+    {
+        return {balance_, limits_.initial_balance, settings_.casino == kSlowDoubleButtonCasino};
+    }
+
+    const SessionSettings& settings_;
+    const StrategyOptions& options_;
+    SessionHost& host_;
+    SliceTrigger trigger_;
+    SessionLimits limits_{};
+    double balance_ = 0.0;
+    PerNumberUnit unit_{};
+    double start_time_ = 0.0;
+    std::int64_t spin_ = 1;  // one more than the results read so far
+    double per_number_amt_ = 0.0;
+    bool placed_real_bet_ = false;
+    std::int64_t spins_since_dummy_ = 0;
+    std::optional<PendingDummy> pending_dummy_;
+};
+
+}  // namespace
+
+void check_every_step_bets(double base_unit, const std::vector<std::int64_t>& progression)
+{
+    if (progression.empty()) {
+        throw std::invalid_argument("the progression has no steps");
+    }
+    for (std::size_t i = 0; i < progression.size(); ++i) {
+        const std::int64_t clicks = progression[i];
+        const std::string step = "progression step " + std::to_string(i + 1);
+        if (clicks < 1) {
+            throw std::invalid_argument(step + " has " + std::to_string(clicks) +
+                                        " wheel clicks; every step needs at least one click");
+        }
+        if (!(round_money(base_unit * static_cast<double>(clicks)) > 0.0)) {
+            throw std::invalid_argument(step + " (" + std::to_string(clicks) + " clicks) with the base unit " +
+                                        number_text(base_unit) +
+                                        " puts less than 0.01 on each number; the base unit must be above 0");
+        }
+    }
+}
+
+SessionSummary run_session(const SessionSettings& settings, const StrategyOptions& options, SessionHost& host)
+{
+    check_every_step_bets(settings.base_unit, options.progression);
+    return SessionDriver(settings, options, host).run();
+}
+
+}  // namespace deep_harbor

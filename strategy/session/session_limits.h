@@ -1,0 +1,28 @@
+// The money limits of a session and its stop tests. All compare with the rounded initial
+// balance, goal and loss limit: reaching the loss limit exactly does not stop a session,
+// reaching the goal exactly does.
+#pragma once
+
+#include <string_view>
+
+namespace deep_harbor {
+
+struct SessionLimits {
+    double initial_balance;
+    double goal;
+    double max_loss;
+
+    // Before a real bet of `stake`: the bet would take the balance below the loss limit, or
+    // the goal is already reached.
+    bool stop_before_bet(double balance, double stake) const;
+    // After a pass: below the loss limit, or at or above the goal.
+    bool stop_after_pass(double balance) const;
+};
+
+enum class Outcome { won, lost, tied, table_limit };
+
+Outcome session_outcome(const SessionLimits& limits, double balance);
+// "Won", "Lost", "Tied", "Table Limit".
+std::string_view outcome_label(Outcome outcome);
+
+}  // namespace deep_harbor

@@ -1,0 +1,241 @@
+#include "strategy/core/money.h"
+#include "strategy/session/session_driver.h"
+#include "virtual_table.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <stdexcept>
+
+namespace deep_harbor {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using testing::VirtualTable;
+
+StrategyOptions options_with(StartMode mode, std::int64_t n, std::vector<std::int64_t> progression)
+{
+    StrategyOptions options;
+    options.mode = mode;
+    options.n = n;
+    options.progression = std::move(progression);
+    options.seed_spins = 0;
+    return options;
+}
+
+SessionSettings settings_with(double base_unit, double initial_balance, double goal, double max_loss,
+                              bool live_stats = false)
+{
+    return {"Brightwell", base_unit, initial_balance, goal, max_loss, live_stats};
+}
+
+std::vector<std::string> first_calls(const VirtualTable& table, std::size_t count)
+{
+    return {table.calls.begin(), table.calls.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+TEST(SessionDriver, SetUpWaitsForTheTableReadsTheLatestResultAndTheChips)
+{
+    VirtualTable table;
+    table.light_answers = 2;
+    table.spins = {9, 0};
+    StrategyOptions options = options_with(StartMode::immediate, 1, {1});
+    run_session(settings_with(0.1, 100, 1, 20, true), options, table);
+    EXPECT_THAT(first_calls(table, 14),
+                ElementsAre("is_light", "mute", "speak_message", "sleep 7", "speak_message", "is_light", "is_light",
+                            "adjust_length_section", "open_chart 100", "bet_time_closed", "sleep 0.2", "can_I_bet",
+                            "result_check 1", "get_base_units"));
+}
+
+TEST(SessionDriver, SeedReadingTakesTheRecentResultsOldestFirstThenTheLatestOnce)
+{
+    VirtualTable table;
+    table.history = {5, 9, 0};
+    table.spins = {9, 9, 0};
+    StrategyOptions options = options_with(StartMode::immediate, 1, {1});
+    options.seed_spins = 3;
+    run_session(settings_with(0.1, 100, 1, 20), options, table);
+    EXPECT_THAT(first_calls(table, 13),
+                ElementsAre("is_light", "adjust_length_section", "bet_time_closed", "sleep 0.2", "can_I_bet",
+                            "result_check 3", "result_check 2", "result_check 1", "bet_time_closed", "sleep 0.2",
+                            "can_I_bet", "result_check 1", "get_base_units"));
+}
+
+TEST(SessionDriver, AWinIsPaidAndTheSessionClosesWithItsRecord)
+{
+    VirtualTable table;
+    table.spins = {9, 0};  // 9 is counted at set-up: A starts at n = 1 and wins on 0
+    const SessionSummary summary =
+        run_session(settings_with(0.1, 100, 1, 20, true), options_with(StartMode::immediate, 1, {1, 2}), table);
+    EXPECT_EQ(summary.outcome, Outcome::won);
+    EXPECT_EQ(summary.balance, 101.7);  // 100 - 1.9 + 3.6
+    EXPECT_EQ(summary.results_read, 1);
+    EXPECT_EQ(table.ledger_cents, 170);
+    EXPECT_THAT(table.chart_points, ElementsAre(std::pair<std::int64_t, double>{0, 100.0},
+                                                std::pair<std::int64_t, double>{1, 101.7}));
+    const std::vector<std::string> tail(table.calls.end() - 7, table.calls.end());
+    EXPECT_THAT(tail, ElementsAre("update_chart 0", "format_time 0", "take_end_date", "save_balances", "save_data",
+                                  "send_email", "run_chart"));
+    ASSERT_TRUE(table.saved);
+    EXPECT_EQ(table.saved->outcome, Outcome::won);
+    EXPECT_EQ(table.saved->balance, 101.7);
+    EXPECT_EQ(table.saved->initial_balance, 100.0);
+    EXPECT_EQ(table.saved->goal, 1.0);
+}
+
+TEST(SessionDriver, TheDurationIsTruncatedToWholeSeconds)
+{
+    VirtualTable table;
+    table.spins = {9, 0};
+    run_session(settings_with(0.1, 100, 1, 20), options_with(StartMode::immediate, 1, {1}), table);
+    EXPECT_EQ(table.formatted_seconds, static_cast<std::int64_t>(std::trunc(table.clock - 1000.0)));
+}
+
+TEST(SessionDriver, ABetIsSettledByItsOwnSpinWhateverTheHostAnswersMeanwhile)
+{
+    VirtualTable table;
+    table.spins = {9, 0};
+    table.close_waits = 2;        // the window is still open twice after the bet
+    table.late_next_windows = 2;  // and the next one opens late
+    const SessionSummary summary =
+        run_session(settings_with(0.1, 100, 1, 20), options_with(StartMode::immediate, 1, {1}), table);
+    EXPECT_EQ(summary.balance, 101.7);
+    EXPECT_EQ(table.ledger_cents, 170);
+    const auto bet = std::find(table.calls.begin(), table.calls.end(), "sleep 0.05");
+    ASSERT_NE(bet, table.calls.end());
+    EXPECT_THAT(std::vector<std::string>(bet + 1, bet + 12),
+                ElementsAre("bet_time_closed", "bet_time_closed", "bet_time_closed", "sleep 0.2", "can_I_bet",
+                            "sleep 0.2", "can_I_bet", "sleep 0.2", "can_I_bet", "result_check 1", "format_time 1"));
+}
+
+TEST(SessionDriver, ABetThatWouldCrossTheLossLimitEndsTheSessionUnplaced)
+{
+    VirtualTable table;
+    table.spins = {9, 9, 9};  // A loses twice: 100 - 9.5 - 9.5 = 81; the next 9.5 would leave 71.5
+    const SessionSummary summary =
+        run_session(settings_with(0.5, 100, 30, 20), options_with(StartMode::immediate, 1, {1, 1}), table);
+    EXPECT_EQ(summary.balance, 81.0);
+    EXPECT_EQ(summary.outcome, Outcome::table_limit);
+    EXPECT_EQ(table.calls_named("optimize_bet_placement").size(), 2u);
+}
+
+TEST(SessionDriver, AFirstBetAboveTheLossLimitLeavesTheSessionTied)
+{
+    VirtualTable table;
+    table.spins = {9};
+    const SessionSummary summary =
+        run_session(settings_with(1.4, 100, 30, 20), options_with(StartMode::immediate, 1, {1}), table);
+    EXPECT_EQ(summary.outcome, Outcome::tied);
+    EXPECT_TRUE(table.calls_named("optimize_bet_placement").empty());
+}
+
+TEST(SessionDriver, KeepAliveBetsComeEveryNthWindowWithoutARealBet)
+{
+    VirtualTable table;
+    table.spins = std::deque<std::int64_t>(20, 9);  // red, and never hits A, C or D before n = 20
+    StrategyOptions options = options_with(StartMode::immediate, 20, {1});
+    options.dummy_every = 2;
+    run_session(settings_with(0.1, 100, 0.3, 20), options, table);
+    std::vector<double> balances;
+    for (const auto& point : table.chart_points) {
+        balances.push_back(point.second);
+    }
+    EXPECT_THAT(balances, ElementsAre(100.0, 100.0, 100.1, 100.1, 100.2, 100.2, 100.3));
+    EXPECT_EQ(table.calls_named("click_on_red").size(), 3u);
+}
+
+TEST(SessionDriver, ARealBetRestartsTheKeepAliveCount)
+{
+    VirtualTable table;
+    table.spins = std::deque<std::int64_t>(20, 9);  // windows alternate: no bet, a lost bet, ...
+    StrategyOptions options = options_with(StartMode::immediate, 2, {1});
+    options.dummy_every = 2;
+    const SessionSummary summary = run_session(settings_with(0.1, 100, 30, 5), options, table);
+    EXPECT_EQ(summary.balance, 96.2);
+    EXPECT_TRUE(table.calls_named("click_on_red").empty());
+}
+
+TEST(SessionDriver, AFailedProgressionRaisesTheUnitUntilANewPeak)
+{
+    VirtualTable table;
+    // A loses and fails its one-step progression, wins at the raised unit (a new peak), then B
+    // plays at the base unit again.
+    table.spins = {9, 9, 0, 9};
+    StrategyOptions options = options_with(StartMode::immediate, 1, {1});
+    options.increment = true;
+    run_session(settings_with(0.1, 100, 3, 20), options, table);
+    EXPECT_THAT(table.calls_named("optimize_bet_placement"),
+                ElementsAre("optimize_bet_placement 0.1", "optimize_bet_placement 0.2", "optimize_bet_placement 0.1"));
+}
+
+struct RefusedProgression {
+    double base_unit;
+    std::vector<std::int64_t> progression;
+    const char* message;
+};
+
+class RefusedProgressionTest : public ::testing::TestWithParam<RefusedProgression> {};
+
+TEST_P(RefusedProgressionTest, IsRefusedBeforeAnyHostCall)
+{
+    const RefusedProgression& c = GetParam();
+    VirtualTable table;
+    try {
+        run_session(settings_with(c.base_unit, 100, 10, 20), options_with(StartMode::immediate, 1, c.progression),
+                    table);
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_THAT(error.what(), HasSubstr(c.message));
+    }
+    EXPECT_TRUE(table.calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedProgressionTest,
+    ::testing::Values(RefusedProgression{0.1, {1, 0, 2}, "progression step 2 has 0 wheel clicks"},
+                      RefusedProgression{0.004, {1}, "progression step 1 (1 clicks) with the base unit 0.004"},
+                      RefusedProgression{0.0, {1}, "the base unit must be above 0"},
+                      RefusedProgression{-1.0, {2}, "the base unit must be above 0"},
+                      RefusedProgression{std::nan(""), {2}, "the base unit must be above 0"},
+                      RefusedProgression{0.1, {}, "the progression has no steps"}));
+
+// Whatever the options and however the host answers, the session's balance moves exactly as the
+// table's own count of stakes and payouts.
+TEST(SessionDriver, TheBalanceAlwaysMatchesTheTablesLedger)
+{
+    for (unsigned seed = 0; seed < 60; ++seed) {
+        std::mt19937 random(seed);
+        auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        VirtualTable table;
+        for (int spin = 0; spin < 5000; ++spin) {
+            table.spins.push_back(pick(0, 36));
+        }
+        for (int result = 0; result < pick(0, 6); ++result) {
+            table.history.push_back(pick(0, 36));
+        }
+        table.close_waits = pick(0, 2);
+        table.late_next_windows = pick(0, 2);
+        table.old_way = pick(0, 1) == 1;
+        StrategyOptions options = options_with(pick(0, 1) ? StartMode::catch_hit : StartMode::immediate, pick(1, 4),
+                                               {});
+        for (int step = 0; step < pick(1, 4); ++step) {
+            options.progression.push_back(pick(1, 3));
+        }
+        options.increment = pick(0, 1) == 1;
+        options.dummy_every = pick(0, 3);
+        options.dummy_type = pick(0, 1) ? KeepAliveType::red : KeepAliveType::six_double_streets;
+        options.seed_spins = pick(0, 5);
+        const SessionSummary summary = run_session(settings_with(0.1, 100, 5, 20), options, table);
+        EXPECT_EQ(testing::to_cents(summary.balance) - 10000, table.ledger_cents) << "seed " << seed;
+        ASSERT_TRUE(table.mailed) << "seed " << seed;
+        EXPECT_EQ(table.mailed->balance, summary.balance) << "seed " << seed;
+    }
+}
+
+}  // namespace
+}  // namespace deep_harbor
