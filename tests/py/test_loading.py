@@ -57,8 +57,9 @@ def test_facilities_flag_and_documentation(dh):
 def test_import_fails_without_a_host_module_and_succeeds_once_it_is_there(missing, tmp_path):
     host = tmp_path / "host"
     host.mkdir()
-    present = "Trend_Plot" if missing == "Spin_Pilot" else "Spin_Pilot"
-    (host / f"{present}.py").write_text((HOST_STANDIN / f"{present}.py").read_text())
+    for module in HOST_STANDIN.glob("*.py"):
+        if module.stem != missing:
+            (host / module.name).write_text(module.read_text())
     child = run_child(f"""
         import shutil, sys
         try:
