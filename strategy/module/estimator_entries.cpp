@@ -9,6 +9,7 @@
 #include "strategy/estimators/thread_setting.h"
 #include "strategy/module/entry_points.h"
 #include "strategy/module/facilities.h"
+#include "strategy/module/number_arguments.h"
 
 #include <algorithm>
 #include <optional>
@@ -21,28 +22,6 @@ namespace {
 
 constexpr const char kProbabilityLine[] = "Please wait while calculating the probability ...";
 constexpr const char kOptimalBaseUnitLine[] = "Please wait while calculating the optimal base unit ...";
-
-// The interpreter's float() of a number; for anything else, TypeError with `describe()` as
-// its message.
-template <class Describe>
-double as_number(PyObject* value, const Describe& describe)
-{
-    try {
-        return capi::to_double(value);
-    } catch (const capi::PythonError& error) {
-        if (!error.matches(PyExc_TypeError)) {
-            throw;
-        }
-        capi::throw_python_error(PyExc_TypeError, describe());
-    }
-}
-
-double number_argument(const char* function, const char* name, PyObject* value)
-{
-    return as_number(value, [&] {
-        return std::string(function) + "() argument '" + name + "' must be a number, not " + capi::type_name(value);
-    });
-}
 
 // A base unit of 0 or less (or NaN) would make a run endless: refused before any spin.
 void require_positive_base_unit(const char* function, double base_unit, PyObject* value)

@@ -2,6 +2,7 @@
 #include "capi/method.h"
 #include "strategy/module/entry_points.h"
 #include "strategy/module/facilities.h"
+#include "strategy/module/number_arguments.h"
 #include "strategy/module/options_conversion.h"
 #include "strategy/module/python_session_host.h"
 #include "strategy/session/session_driver.h"
@@ -33,19 +34,6 @@ namespace {
 constexpr char kFormDataFolder[] = "Brightwell_Roulette";
 constexpr char kFormDataFile[] = "form_data.txt";
 constexpr double kFormDataPoll = 0.1;
-
-double money_argument(PyObject* value, const char* name)
-{
-    const double number = PyFloat_AsDouble(value);
-    if (number == -1.0 && PyErr_Occurred()) {
-        const capi::PythonError error;
-        if (!error.matches(PyExc_TypeError)) {
-            throw error;
-        }
-        capi::throw_python_error(PyExc_TypeError, std::string(name) + " must be a number, not " + capi::type_name(value));
-    }
-    return number;
-}
 
 std::string casino_name(PyObject* casino)
 {
@@ -115,11 +103,12 @@ PyObject* deep_harbor_strategy(PyObject* module, PyObject* args, PyObject* kwarg
         return nullptr;
     }
     return capi::guarded([&] {
+        constexpr const char* kFunction = "Deep_Harbor_Strategy";
         const SessionSettings settings{casino_name(casino),
-                                       money_argument(base_unit, "base_unit"),
-                                       money_argument(initial_balance, "initial_balance"),
-                                       money_argument(goal, "goal"),
-                                       money_argument(max_loss, "max_loss"),
+                                       number_argument(kFunction, "base_unit", base_unit),
+                                       number_argument(kFunction, "initial_balance", initial_balance),
+                                       number_argument(kFunction, "goal", goal),
+                                       number_argument(kFunction, "max_loss", max_loss),
                                        capi::truth(live_stats)};
         const StrategyOptions options = session_options(module, number);
         PythonSessionHost host(module, {capi::PyRef::borrow(casino), capi::PyRef::borrow(table),

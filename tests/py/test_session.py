@@ -322,7 +322,7 @@ def test_a_session_that_could_never_bet_is_refused_before_any_host_call(dh, host
 
 
 def test_money_arguments_must_be_numbers(dh, host, table):
-    with pytest.raises(TypeError, match="initial_balance must be a number, not str"):
+    with pytest.raises(TypeError, match=r"Deep_Harbor_Strategy\(\) argument 'initial_balance' must be a number, not str"):
         play(dh, PLAY_A_AT_ONCE, initial_balance="100")
     assert host.log == []
 
