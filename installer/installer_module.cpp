@@ -3,6 +3,7 @@
 // Whatever the patch meets is printed, never raised, so the module always loads.
 #include "capi/call.h"
 #include "capi/method.h"
+#include "capi/module_setup.h"
 #include "installer/core/form_patch_plan.h"
 #include "installer/form_patch.h"
 #include "installer/insertion_operations.h"
@@ -18,27 +19,16 @@ PyMethodDef operation_defs[] = {
      nullptr},
 };
 
-void bind(PyObject* module, const char* name, const capi::PyRef& value)
-{
-    capi::check_status(PyModule_AddObjectRef(module, name, value.get()));
-}
-
-capi::PyRef import(const char* name)
-{
-    return capi::check(PyImport_ImportModule(name));
-}
-
 int exec_module(PyObject* module) noexcept
 {
-    try {
+    using capi::bind;
+    using capi::import;
+    return capi::exec_status([module] {
         const capi::PyRef os = import("os");
         bind(module, "os", os);
         const capi::PyRef sys = import("sys");
         bind(module, "sys", sys);
-        const capi::PyRef module_name = capi::attr(module, "__name__");
-        for (PyMethodDef& def : operation_defs) {
-            bind(module, def.ml_name, capi::check(PyCFunction_NewEx(&def, module, module_name.get())));
-        }
+        capi::bind_functions(module, operation_defs);
         bind(module, "code1", capi::from_utf8(code1()));
         bind(module, "code2", capi::from_utf8(code2()));
         bind(module, "code3", capi::from_utf8(code3()));
@@ -51,11 +41,7 @@ int exec_module(PyObject* module) noexcept
         const capi::PyRef js_path = capi::call_method(os_path.get(), "join", base_path, "scripts.js");
         bind(module, "file_path_js", js_path);
         apply_form_patch(html_path.get(), js_path.get());
-        return 0;
-    } catch (...) {
-        capi::set_python_error_from_current_exception();
-        return -1;
-    }
+    });
 }
 
 PyModuleDef_Slot module_slots[] = {

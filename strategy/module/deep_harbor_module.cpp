@@ -3,6 +3,7 @@
 // later import starts again from the beginning.
 #include "capi/call.h"
 #include "capi/method.h"
+#include "capi/module_setup.h"
 #include "strategy/module/entry_points.h"
 
 namespace deep_harbor::module {
@@ -20,19 +21,11 @@ PyMethodDef entry_point_defs[] = {
      METH_VARARGS | METH_KEYWORDS, nullptr},
 };
 
-void bind(PyObject* module, const char* name, capi::PyRef value)
-{
-    capi::check_status(PyModule_AddObjectRef(module, name, value.get()));
-}
-
-capi::PyRef import(const char* name)
-{
-    return capi::check(PyImport_ImportModule(name));
-}
-
 int exec_module(PyObject* module) noexcept
 {
-    try {
+    using capi::bind;
+    using capi::import;
+    return capi::exec_status([module] {
         bind(module, "Spin_Pilot", import("Spin_Pilot"));
         bind(module, "time", import("time"));
         bind(module, "random", import("random"));
@@ -43,15 +36,8 @@ int exec_module(PyObject* module) noexcept
         bind(module, "datetime", capi::attr(import("datetime").get(), "datetime"));
         bind(module, "simpledialog", import("tkinter.simpledialog"));
         bind(module, "test", capi::to_py(0));
-        const capi::PyRef module_name = capi::attr(module, "__name__");
-        for (PyMethodDef& def : entry_point_defs) {
-            bind(module, def.ml_name, capi::check(PyCFunction_NewEx(&def, module, module_name.get())));
-        }
-        return 0;
-    } catch (...) {
-        capi::set_python_error_from_current_exception();
-        return -1;
-    }
+        capi::bind_functions(module, entry_point_defs);
+    });
 }
 
 PyModuleDef_Slot module_slots[] = {

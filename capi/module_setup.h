@@ -1,0 +1,46 @@
+// What the exec slot of a multi-phase module needs: binding names in order, imports, and one
+// way of reporting a failure to the import machinery.
+#pragma once
+
+#include "capi/python_error.h"
+
+#include <cstddef>
+
+namespace capi {
+
+// `module.name = value`.
+inline void bind(PyObject* module, const char* name, const PyRef& value)
+{
+    check_status(PyModule_AddObjectRef(module, name, value.get()));
+}
+
+// `import name`, giving the named (sub)module itself.
+inline PyRef import(const char* name)
+{
+    return check(PyImport_ImportModule(name));
+}
+
+// Binds each function of `defs`, in order, as a function of `module`.
+template <std::size_t Count>
+void bind_functions(PyObject* module, PyMethodDef (&defs)[Count])
+{
+    const PyRef module_name = check(PyObject_GetAttrString(module, "__name__"));
+    for (PyMethodDef& def : defs) {
+        bind(module, def.ml_name, check(PyCFunction_NewEx(&def, module, module_name.get())));
+    }
+}
+
+// Runs an exec slot's body: 0 when it completed, -1 with the Python error set when it threw.
+template <class Body>
+int exec_status(Body&& body) noexcept
+{
+    try {
+        body();
+        return 0;
+    } catch (...) {
+        set_python_error_from_current_exception();
+        return -1;
+    }
+}
+
+}  // namespace capi
