@@ -7,12 +7,13 @@ import paths
 
 paths.make_modules_importable()
 
+import demo_command  # noqa: E402
 import estimate_command  # noqa: E402
 import install_form_command  # noqa: E402
 import play_command  # noqa: E402
 import serve_form_command  # noqa: E402
 
-COMMANDS = [estimate_command, play_command, install_form_command, serve_form_command]
+COMMANDS = [demo_command, play_command, estimate_command, install_form_command, serve_form_command]
 
 
 def build_parser():

@@ -43,10 +43,19 @@ def run(arguments):
     import Spin_Pilot
     from virtual_table import VirtualTable
 
-    def show_spin(result, staked, paid):
-        if not arguments.quiet and (staked or paid):
-            print(f"  spin {result:>2}: staked {staked / 100:7.2f}, paid {paid / 100:7.2f}, "
-                  f"table ledger {table.ledger_cents / 100:+8.2f}")
+    keep_alive_spins = 0
+
+    def show_spin(result, bets, paid):
+        nonlocal keep_alive_spins
+        numbers = {spot: cents for spot, cents in bets.items() if spot[0] == "n"}
+        if not numbers:
+            keep_alive_spins += bool(bets)
+            return
+        if not arguments.quiet:
+            per_number = max(numbers.values())
+            print(f"  spin {table.spins_played:>4}: {len(numbers)} numbers x {per_number / 100:.2f} "
+                  f"result {result:>2}, paid {paid / 100:6.2f}, "
+                  f"table ledger {table.ledger_cents / 100:+7.2f}")
 
     table = Spin_Pilot.use_table(VirtualTable(seed=arguments.seed, on_spin=show_spin))
     if not arguments.real_time:
@@ -60,7 +69,8 @@ def run(arguments):
                                      "player@example.com", "standin-1", False)
     date, casino, label, base_unit, initial, goal, balance, outcome, duration = table.records[-1]
     session_cents = round((balance - initial) * 100)
-    print(f"{outcome}: balance {balance:.2f} after {table.spins_played} spins ({duration} of table time)")
+    print(f"{outcome}: balance {balance:.2f} after {table.spins_played} spins ({duration} of table time), "
+          f"{keep_alive_spins} keep-alive bets")
     if session_cents != table.ledger_cents:
         print(f"MISMATCH: the session counts {session_cents / 100:+.2f}, the table {table.ledger_cents / 100:+.2f}",
               file=sys.stderr)

@@ -39,7 +39,7 @@ class VirtualTable:
 
     def __init__(self, seed=None, light_calls=0, past_results=30, on_spin=None):
         self.wheel = random.Random(seed)
-        self.on_spin = on_spin  # called with (result, staked cents, paid cents) after each spin
+        self.on_spin = on_spin  # called with (result, bets, paid cents) after each spin
         self.history = [self.wheel.randint(0, 36) for _ in range(past_results)]
         self.spins_played = 0
         self.light_calls = light_calls
@@ -101,7 +101,7 @@ class VirtualTable:
                 paid += 6 * amount
         self.paid_cents += paid
         if self.on_spin is not None:
-            self.on_spin(result, sum(self.bets.values()), paid)
+            self.on_spin(result, self.bets, paid)
         self.bets = {}
         return result
 

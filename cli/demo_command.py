@@ -1,0 +1,79 @@
+"""`demo`: the whole road on this machine. The installer adds the strategy to the host's form, a
+person's choices are submitted to the host's form server, a session plays them on the virtual
+table (its balance checked against the table's own ledger), and the estimators give the chance of
+reaching a goal and the best base unit of the table."""
+import argparse
+import contextlib
+import os
+import pathlib
+import tempfile
+import threading
+import urllib.parse
+import urllib.request
+
+import estimate_command
+import install_form_command
+import play_command
+
+# What a person chooses in the form: the strategy and its fields.
+FORM_CHOICES = {"option_menu_strategy": "Reze Ziraze", "dh_mode": "immediate", "dh_prog": "1,2,4",
+                "dh_increment": "True", "dh_dummy_type": "red", "dummy_every": "4"}
+SESSION = ["--seed", "2", "--initial-balance", "100", "--goal", "5", "--max-loss", "40"]
+ESTIMATE = ["--seed", "7", "--base-unit", "0.2", "--initial-balance", "100", "--goal", "5", "--max-loss", "40",
+            "--casino", "Brightwell", "--table", "Auto Roulette", "--currency", "EUR"]
+
+
+def register(commands):
+    parser = commands.add_parser("demo", help="install the form, submit it, play and estimate", description=__doc__)
+    parser.set_defaults(run=run)
+
+
+def run_command(command, argv):
+    parser = argparse.ArgumentParser()
+    command.register(parser.add_subparsers())
+    arguments = parser.parse_args(argv)
+    return arguments.run(arguments)
+
+
+def submit_form(folder, appdata):
+    import form_server
+
+    with form_server.make_server(folder, appdata) as server:
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        address = f"http://127.0.0.1:{server.server_address[1]}"
+        body = urllib.parse.urlencode(FORM_CHOICES).encode()
+        with urllib.request.urlopen(urllib.request.Request(f"{address}/submit", data=body)) as answer:
+            print(f"Submitted {FORM_CHOICES} to {address}: HTTP {answer.status}")
+        server.shutdown()
+    return form_server.form_data_path(appdata)
+
+
+def run(arguments):
+    with tempfile.TemporaryDirectory(prefix="deep-harbor-demo-") as scratch:
+        folder, appdata = pathlib.Path(scratch, "host"), pathlib.Path(scratch, "appdata")
+        print("== 1. The installer adds the strategy to the host's web form")
+        if run_command(install_form_command, ["install-form", "--fresh", str(folder)]):
+            return 1
+        print("\n== 2. A person chooses the strategy's options in the form")
+        form_data = submit_form(folder, appdata)
+        print(f"Form data stored in {form_data}: {form_data.read_text()}")
+        print("\n== 3. A session plays those options on the virtual table (number = 0: from the form data)")
+        with environment("APPDATA", str(appdata)):
+            if run_command(play_command, ["play", "--form-data", *SESSION]):
+                return 1
+        print(f"Form data file after the session: {form_data.stat().st_size} bytes")
+    print("\n== 4. The estimators")
+    return run_command(estimate_command, ["estimate", *ESTIMATE])
+
+
+@contextlib.contextmanager
+def environment(name, value):
+    old = os.environ.get(name)
+    os.environ[name] = value
+    try:
+        yield
+    finally:
+        if old is None:
+            del os.environ[name]
+        else:
+            os.environ[name] = old
