@@ -60,8 +60,21 @@ class IdleHost:
     def find_best_combination(casino, table, currency, amount, version):
         return {amount: 1}
 
-    def __getattr__(self, name):
-        return lambda *args, **kwargs: None
+    @staticmethod
+    def click_at_base_unit(casino, table, currency, chip, balance, initial_balance, version):
+        pass
+
+    @staticmethod
+    def click_on_the_wheel(casino, table, center):
+        pass
+
+    @staticmethod
+    def click_on_red(casino, table):
+        pass
+
+    @staticmethod
+    def adjust_length_section(casino, table, length):
+        pass
 
 
 class IdleClock:

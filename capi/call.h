@@ -71,4 +71,16 @@ PyRef call_method(PyObject* object, const char* name, const Args&... args)
     return call(attr(object, name).get(), args...);
 }
 
+// `object.name(args...)` with a ready str `name`: no name and no bound method are made.
+template <class... Args>
+PyRef call_method(PyObject* object, PyObject* name, const Args&... args)
+{
+    const std::array<PyRef, sizeof...(Args)> owned{to_py(args)...};
+    std::array<PyObject*, sizeof...(Args) + 1> slots{object};
+    for (std::size_t i = 0; i < owned.size(); ++i) {
+        slots[i + 1] = owned[i].get();
+    }
+    return check(PyObject_VectorcallMethod(name, slots.data(), slots.size(), nullptr));
+}
+
 }  // namespace capi

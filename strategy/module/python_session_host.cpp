@@ -83,10 +83,25 @@ PythonSessionHost::PythonSessionHost(PyObject* module, HostValues values)
 {
 }
 
+// The host's modules and the facilities are looked up on the module at each call, so that a
+// host or a test can substitute them while a session runs.
+template <class... Args>
+capi::PyRef PythonSessionHost::call_facility(const char* facility, const char* operation, const Args&... args)
+{
+    const capi::PyRef bound = capi::check(PyObject_GetAttr(module_, names_(facility)));
+    return capi::call_method(bound.get(), names_(operation), args...);
+}
+
 template <class... Args>
 capi::PyRef PythonSessionHost::call_spin_pilot(const char* operation, const Args&... args)
 {
-    return capi::call_method(facility(module_, "Spin_Pilot").get(), operation, args...);
+    return call_facility("Spin_Pilot", operation, args...);
+}
+
+template <class... Args>
+capi::PyRef PythonSessionHost::call_chart(const char* operation, const Args&... args)
+{
+    return capi::call_method(trend_plot_.get(), names_(operation), args...);
 }
 
 ChipRef PythonSessionHost::keep_chip(capi::PyRef chip)
@@ -178,7 +193,7 @@ void PythonSessionHost::click_on_six(int double_street)
 
 void PythonSessionHost::sleep(double seconds)
 {
-    module::sleep(module_, seconds);
+    call_facility("time", "sleep", seconds);
 }
 
 bool PythonSessionHost::is_light()
@@ -224,7 +239,7 @@ std::int64_t PythonSessionHost::result_check(std::int64_t i)
 
 std::int64_t PythonSessionHost::read_spin_result()
 {
-    if (capi::truth(facility(module_, "test").get())) {
+    if (capi::truth(capi::check(PyObject_GetAttr(module_, names_("test"))).get())) {
         return typed_result();
     }
     return result_check(1);
@@ -279,7 +294,7 @@ std::optional<std::vector<double>> PythonSessionHost::chip_values()
 
 double PythonSessionHost::wall_clock()
 {
-    return module::wall_clock(module_);
+    return capi::to_double(call_facility("time", "time").get());
 }
 
 void PythonSessionHost::add_chart_point(std::int64_t results_read, double balance)
@@ -290,22 +305,20 @@ void PythonSessionHost::add_chart_point(std::int64_t results_read, double balanc
 
 void PythonSessionHost::open_chart(double initial_balance)
 {
-    trend_plot_ = capi::call_method(facility(module_, "Trend_Plot").get(), "TrendPlot", kChartTitle, kLabel,
-                                    kChartIcon, initial_balance);
-    capi::call_method(trend_plot_.get(), "update_graph", kLabel, list_of(capi::to_py(0)),
-                      list_of(capi::to_py(initial_balance)), 0);
-    capi::call_method(trend_plot_.get(), "keep_alive");
+    trend_plot_ = call_facility("Trend_Plot", "TrendPlot", kChartTitle, kLabel, kChartIcon, initial_balance);
+    call_chart("update_graph", kLabel, list_of(capi::to_py(0)), list_of(capi::to_py(initial_balance)), 0);
+    call_chart("keep_alive");
 }
 
 void PythonSessionHost::update_chart(double coming_stake)
 {
-    capi::call_method(trend_plot_.get(), "update_graph", kLabel, spins_, balances_, coming_stake);
-    capi::call_method(trend_plot_.get(), "keep_alive");
+    call_chart("update_graph", kLabel, spins_, balances_, coming_stake);
+    call_chart("keep_alive");
 }
 
 void PythonSessionHost::run_chart()
 {
-    capi::call_method(trend_plot_.get(), "run");
+    call_chart("run");
 }
 
 void PythonSessionHost::format_time(std::int64_t seconds)
@@ -315,7 +328,7 @@ void PythonSessionHost::format_time(std::int64_t seconds)
 
 void PythonSessionHost::take_end_date()
 {
-    const capi::PyRef now = capi::call_method(facility(module_, "datetime").get(), "now");
+    const capi::PyRef now = call_facility("datetime", "now");
     formatted_date_ = capi::call_method(now.get(), "strftime", "%d/%m/%Y");
 }
 

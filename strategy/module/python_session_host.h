@@ -2,6 +2,7 @@
 // `Trend_Plot` and the module's facilities, called with the table settings of the run.
 #pragma once
 
+#include "capi/name_cache.h"
 #include "capi/py_ref.h"
 #include "strategy/session/session_host.h"
 
@@ -57,10 +58,15 @@ public:
 private:
     template <class... Args>
     capi::PyRef call_spin_pilot(const char* operation, const Args&... args);
+    template <class... Args>
+    capi::PyRef call_facility(const char* facility, const char* operation, const Args&... args);
+    template <class... Args>
+    capi::PyRef call_chart(const char* operation, const Args&... args);
     ChipRef keep_chip(capi::PyRef chip);
     std::int64_t typed_result();
 
     PyObject* module_;  // borrowed: the module outlives the call that runs the session
+    capi::NameCache names_;
     HostValues values_;
     capi::PyRef spins_;     // chart x values, the same list object for every chart call
     capi::PyRef balances_;  // chart balances, likewise
