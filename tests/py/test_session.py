@@ -402,3 +402,21 @@ def test_a_missing_form_data_folder_is_created_and_a_missing_file_is_an_error(dh
         play(dh, 0)
     assert form_data.parent.is_dir()
     assert host.log == []
+
+
+@pytest.mark.parametrize("max_loss, results, outcome, balance, bets", [
+    (9.5, (9, 9), "Table Limit", 90.5, 1),   # lands exactly on the loss limit: the next bet is refused
+    (9.49, (9,), "Tied", 100.0, 0),           # the first bet would cross the limit: never placed
+])
+def test_the_loss_limit_boundaries(dh, host, table, max_loss, results, outcome, balance, bets):
+    script(table, *results)
+    play(dh, ["immediate", 1, [1, 1], False, 0, "red", 0], base_unit=0.5, goal=30, max_loss=max_loss)
+    assert record(table)[6:8] == [balance, outcome]
+    assert len(calls(host, "optimize_bet_placement")) == bets
+
+
+@pytest.mark.parametrize("goal, outcome", [(1.7, "Won"), (1.71, "Table Limit")])
+def test_reaching_the_goal_exactly_ends_the_session(dh, host, table, goal, outcome):
+    script(table, 9, 0, 2)  # A wins (+1.7); then B plays and loses
+    play(dh, PLAY_A_AT_ONCE, goal=goal, max_loss=1.9)
+    assert record(table)[7] == outcome
