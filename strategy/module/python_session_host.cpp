@@ -66,9 +66,9 @@ std::pair<capi::PyRef, capi::PyRef> unpack_pair(PyObject* value, const char* exp
     return {items[0], items[1]};
 }
 
-capi::PyRef list_of(capi::PyRef element)
+capi::PyRef list_of(const capi::PyRef& element)
 {
-    const capi::PyRef list = capi::check(PyList_New(0));
+    capi::PyRef list = capi::check(PyList_New(0));
     capi::check_status(PyList_Append(list.get(), element.get()));
     return list;
 }
