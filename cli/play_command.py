@@ -53,9 +53,8 @@ def run(arguments):
             return
         if not arguments.quiet:
             per_number = max(numbers.values())
-            print(f"  spin {table.spins_played:>4}: {len(numbers)} numbers x {per_number / 100:.2f} "
-                  f"result {result:>2}, paid {paid / 100:6.2f}, "
-                  f"table ledger {table.ledger_cents / 100:+7.2f}")
+            print(f"  spin {table.spins_played:>4}: {len(numbers)} numbers x {per_number / 100:.2f}, "
+                  f"result {result:>2}, paid {paid / 100:6.2f}, table ledger {table.ledger_cents / 100:+7.2f}")
 
     table = Spin_Pilot.use_table(VirtualTable(seed=arguments.seed, on_spin=show_spin))
     if not arguments.real_time:

@@ -40,7 +40,7 @@ def test_play_takes_the_options_from_the_form_data(tmp_path):
     form_data.write_text(json.dumps({"dh_mode": "immediate", "wait": "2", "dh_prog": "3", "seed": "0"}))
     played = front_end("play", "--form-data", "--seed", "1", "--goal", "3", APPDATA=str(tmp_path))
     assert played.returncode == 0, played.stderr
-    assert "19 numbers x 0.60" in played.stdout  # three clicks of the 0.2 base unit
+    assert "19 numbers x 0.60," in played.stdout  # three clicks of the 0.2 base unit
     assert form_data.read_bytes() == b""
 
 
