@@ -18,10 +18,4 @@ inline void sleep(PyObject* module, double seconds)
     capi::call_method(facility(module, "time").get(), "sleep", seconds);
 }
 
-// `time.time()` through the module's `time`.
-inline double wall_clock(PyObject* module)
-{
-    return capi::to_double(capi::call_method(facility(module, "time").get(), "time").get());
-}
-
 }  // namespace deep_harbor::module
