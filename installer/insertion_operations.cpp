@@ -13,11 +13,6 @@
 namespace deep_harbor::installer {
 namespace {
 
-bool is_ordinary_error(const capi::PythonError& error)
-{
-    return error.matches(PyExc_Exception);
-}
-
 // The installer's only way to tell the outcome. A line that cannot be printed is lost rather
 // than turned into an error of the host.
 void report(const std::string& line)
@@ -25,7 +20,7 @@ void report(const std::string& line)
     try {
         capi::print_line(line);
     } catch (const capi::PythonError& error) {
-        if (!is_ordinary_error(error)) {
+        if (!error.is_ordinary()) {
             throw;
         }
     }
@@ -99,7 +94,7 @@ void insert_into_file(PyObject* file_path, PyObject* code_to_add, PyObject* targ
     try {
         insert_or_report(file_path, code_to_add, target_line, placement, when_block_stands);
     } catch (const capi::PythonError& error) {
-        if (!is_ordinary_error(error)) {
+        if (!error.is_ordinary()) {
             throw;
         }
         report("An error occurred: " + description(error));

@@ -2,11 +2,11 @@
 
 #include "capi/call.h"
 #include "strategy/module/facilities.h"
+#include "strategy/module/whole_numbers.h"
 #include "strategy/options/number_text.h"
 #include "strategy/options/option_readings.h"
 
 #include <initializer_list>
-#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -23,7 +23,7 @@ T reading_or(T fallback, Read&& read)
     try {
         return read();
     } catch (const capi::PythonError& error) {
-        if (!error.matches(PyExc_Exception)) {
+        if (!error.is_ordinary()) {
             throw;
         }
     } catch (const std::bad_alloc&) {
@@ -170,21 +170,6 @@ std::optional<capi::PyRef> raw_value(PyObject* data, std::initializer_list<const
     return std::nullopt;
 }
 
-// int(value), saturated to 64 bits.
-std::int64_t integer_of(PyObject* value)
-{
-    const capi::PyRef integer = capi::check(PyNumber_Long(value));
-    int overflow = 0;
-    const long long result = PyLong_AsLongLongAndOverflow(integer.get(), &overflow);
-    if (overflow != 0) {
-        return overflow > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-    }
-    if (result == -1 && PyErr_Occurred()) {
-        capi::throw_python_error();
-    }
-    return result;
-}
-
 // Sequence item: each element through float(); one that cannot be rounded (NaN, inf)
 // spoils the whole option.
 std::vector<std::int64_t> progression_from_item(PyObject* item)
@@ -283,13 +268,13 @@ StrategyOptions options_from_sequence(PyObject* number)
     const auto item = [&](int index) { return capi::check(PyObject_GetItem(number, capi::to_py(index).get())); };
     StrategyOptions options;
     options.mode = reading_or(defaults.mode, [&] { return mode_of(item(0).get()); });
-    options.n = limit_misses(reading_or(defaults.n, [&] { return integer_of(item(1).get()); }));
+    options.n = limit_misses(reading_or(defaults.n, [&] { return whole_number(item(1).get()); }));
     options.progression = reading_or(defaults.progression, [&] { return progression_from_item(item(2).get()); });
     options.increment = reading_or(defaults.increment, [&] { return capi::truth(item(3).get()); });
-    options.dummy_every = limit_count(reading_or(defaults.dummy_every, [&] { return integer_of(item(4).get()); }));
+    options.dummy_every = limit_count(reading_or(defaults.dummy_every, [&] { return whole_number(item(4).get()); }));
     options.dummy_type =
         reading_or(defaults.dummy_type, [&] { return keep_alive_type_from_text(capi::str(item(5).get())); });
-    options.seed_spins = limit_count(reading_or(defaults.seed_spins, [&] { return integer_of(item(6).get()); }));
+    options.seed_spins = limit_count(reading_or(defaults.seed_spins, [&] { return whole_number(item(6).get()); }));
     return options;
 }
 

@@ -2,7 +2,7 @@
 
 #include "capi/call.h"
 #include "strategy/module/facilities.h"
-#include "strategy/module/result_conversion.h"
+#include "strategy/module/whole_numbers.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-// Results as the host's table reports them, turned into whole numbers.
+// Whole numbers from the host's values: table results and integer options.
 #pragma once
 
 #include <Python.h>

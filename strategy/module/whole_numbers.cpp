@@ -1,4 +1,4 @@
-#include "strategy/module/result_conversion.h"
+#include "strategy/module/whole_numbers.h"
 
 #include "capi/python_error.h"
 
