@@ -60,6 +60,11 @@ std::string str(PyObject* object)
     return utf8(check(PyObject_Str(object)).get());
 }
 
+std::string repr(PyObject* object)
+{
+    return utf8(check(PyObject_Repr(object)).get());
+}
+
 std::string type_name(PyObject* object)
 {
     const PyRef type = check(PyObject_Type(object));

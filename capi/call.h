@@ -31,6 +31,8 @@ double to_double(PyObject* object);
 std::string utf8(PyObject* text);
 // `str(object)` as UTF-8.
 std::string str(PyObject* object);
+// `repr(object)` as UTF-8, for messages.
+std::string repr(PyObject* object);
 // The name of the object's type, as `type(object).__name__`.
 std::string type_name(PyObject* object);
 // A str object from UTF-8 made by `utf8`: the exact inverse, lone surrogates included.

@@ -92,7 +92,7 @@ double base_unit_value(PyObject* element)
 {
     return as_number(element, [&] {
         return "Spin_Pilot.get_base_units gave a base unit that is not a number: " +
-               capi::utf8(capi::check(PyObject_Repr(element)).get()) + " (" + capi::type_name(element) + ")";
+               capi::repr(element) + " (" + capi::type_name(element) + ")";
     });
 }
 

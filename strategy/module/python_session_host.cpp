@@ -31,11 +31,6 @@ capi::PyRef item(PyObject* sequence, Py_ssize_t index)
     return capi::check(PySequence_GetItem(sequence, index));
 }
 
-std::string describe(PyObject* value)
-{
-    return capi::str(capi::check(PyObject_Repr(value)).get());
-}
-
 Py_ssize_t length(PyObject* sized)
 {
     const Py_ssize_t size = PyObject_Length(sized);
@@ -61,7 +56,7 @@ std::pair<capi::PyRef, capi::PyRef> unpack_pair(PyObject* value, const char* exp
         capi::throw_python_error();
     }
     if (count != 2) {
-        throw std::invalid_argument(std::string(expectation) + ", not " + describe(value));
+        throw std::invalid_argument(std::string(expectation) + ", not " + capi::repr(value));
     }
     return {items[0], items[1]};
 }
