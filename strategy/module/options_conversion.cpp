@@ -214,8 +214,7 @@ capi::PyRef read_form_data(PyObject* module, PyObject* file_path)
 {
     const capi::PyRef path_module = capi::attr(facility(module, "os").get(), "path");
     const capi::PyRef size = capi::call_method(path_module.get(), "getsize", file_path);
-    const capi::PyRef zero = capi::to_py(0);
-    if (capi::check_status(PyObject_RichCompareBool(size.get(), zero.get(), Py_EQ)) == 1) {
+    if (equals_zero(size.get())) {
         return capi::PyRef::borrow(Py_None);
     }
     // A byte-order mark or a stray byte in a free-text field must not block a session: the

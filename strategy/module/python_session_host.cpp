@@ -20,12 +20,6 @@ constexpr char kDefaultSender[] = "reports@deep-harbor.example";
 constexpr std::int64_t kWheelSectionLength = 19;
 constexpr std::int64_t kOptimiserCount = 1;
 
-bool is_zero(PyObject* number)
-{
-    const capi::PyRef zero = capi::to_py(0);
-    return capi::check_status(PyObject_RichCompareBool(number, zero.get(), Py_EQ)) == 1;
-}
-
 capi::PyRef item(PyObject* sequence, Py_ssize_t index)
 {
     return capi::check(PySequence_GetItem(sequence, index));
@@ -128,11 +122,11 @@ std::optional<std::vector<PlacementStep>> PythonSessionHost::optimize_bet_placem
     for (Py_ssize_t i = 0; i < bet_count; ++i) {
         PlacementStep step;
         capi::PyRef chip = item(bets.get(), i);
-        if (!is_zero(chip.get())) {
+        if (!equals_zero(chip.get())) {
             step.chip = keep_chip(std::move(chip));
         }
         const capi::PyRef presses = item(doubles.get(), i);
-        if (!is_zero(presses.get())) {
+        if (!equals_zero(presses.get())) {
             step.doubles = whole_number(capi::check(PyNumber_Index(presses.get())).get());
         }
         plan.push_back(step);

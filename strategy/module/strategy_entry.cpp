@@ -5,6 +5,7 @@
 #include "strategy/module/number_arguments.h"
 #include "strategy/module/options_conversion.h"
 #include "strategy/module/python_session_host.h"
+#include "strategy/module/whole_numbers.h"
 #include "strategy/session/session_driver.h"
 
 #include <stdexcept>
@@ -81,8 +82,7 @@ StrategyOptions options_from_form_data_file(PyObject* module)
 
 StrategyOptions session_options(PyObject* module, PyObject* number)
 {
-    const capi::PyRef zero = capi::to_py(0);
-    if (capi::check_status(PyObject_RichCompareBool(number, zero.get(), Py_EQ)) == 1) {
+    if (equals_zero(number)) {
         return options_from_form_data_file(module);
     }
     return options_from_sequence(number);

@@ -22,6 +22,12 @@ std::int64_t saturated(PyObject* integer)
 
 }  // namespace
 
+bool equals_zero(PyObject* value)
+{
+    const capi::PyRef zero = capi::check(PyLong_FromLong(0));
+    return capi::check_status(PyObject_RichCompareBool(value, zero.get(), Py_EQ)) == 1;
+}
+
 std::int64_t whole_number(PyObject* value)
 {
     return saturated(capi::check(PyNumber_Long(value)).get());

@@ -11,6 +11,9 @@ namespace deep_harbor::module {
 // (an unreadable result). Values beyond 64 bits saturate: no pocket lies there anyway.
 std::int64_t normalize_result(PyObject* result);
 
+// `value == 0` as the interpreter compares it: 0, 0.0 and False are zero.
+bool equals_zero(PyObject* value);
+
 // The interpreter's int() of `value`, saturated to 64 bits; its errors propagate.
 std::int64_t whole_number(PyObject* value);
 
