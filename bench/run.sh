@@ -5,5 +5,5 @@ build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
 python=$(bash "$root/scripts/python.sh")
 "$python" "$root/bench/estimator_speed.py" "$build"
-"$build/bench/session_core_bench"
-DEEP_HARBOR_BUILD=$(cd "$build" && pwd) "$python" "$root/bench/session_driver.py"
+"$build/bench/session_spin_bench"
+DEEP_HARBOR_BUILD=$(cd "$build" && pwd) "$python" "$root/bench/session_speed.py"

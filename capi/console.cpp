@@ -12,7 +12,7 @@ void print_line(std::string_view line)
     if (stdout_stream == nullptr || stdout_stream == Py_None) {
         return;
     }
-    const PyRef keep_alive = PyRef::borrow(stdout_stream);
+    const PyRef held = PyRef::borrow(stdout_stream);
     std::string text(line);
     text += '\n';
     call_method(stdout_stream, "write", std::string_view(text));

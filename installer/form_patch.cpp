@@ -1,7 +1,7 @@
 #include "installer/form_patch.h"
 
 #include "capi/call.h"
-#include "installer/core/form_patch_plan.h"
+#include "installer/form_text/form_patch_plan.h"
 #include "installer/insertion_operations.h"
 
 namespace deep_harbor::installer {

@@ -3,7 +3,7 @@
 #include "capi/call.h"
 #include "capi/console.h"
 #include "capi/method.h"
-#include "installer/core/block_presence.h"
+#include "installer/form_text/block_presence.h"
 #include "installer/text_files.h"
 
 #include <new>

@@ -4,7 +4,7 @@
 
 #include <Python.h>
 
-#include "installer/core/anchored_insertion.h"
+#include "installer/form_text/anchored_insertion.h"
 
 namespace deep_harbor::installer {
 

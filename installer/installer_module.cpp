@@ -4,7 +4,7 @@
 #include "capi/call.h"
 #include "capi/method.h"
 #include "capi/module_setup.h"
-#include "installer/core/form_patch_plan.h"
+#include "installer/form_text/form_patch_plan.h"
 #include "installer/form_patch.h"
 #include "installer/insertion_operations.h"
 

@@ -1,6 +1,6 @@
 #include "strategy/betting/per_number_unit.h"
 
-#include "strategy/core/money.h"
+#include "strategy/roulette/money.h"
 
 namespace deep_harbor {
 

@@ -1,7 +1,7 @@
 #include "strategy/betting/slice_placement.h"
 
 #include "strategy/betting/chip_clicks.h"
-#include "strategy/core/money.h"
+#include "strategy/roulette/money.h"
 
 namespace deep_harbor {
 namespace {

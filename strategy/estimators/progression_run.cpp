@@ -1,6 +1,6 @@
 #include "strategy/estimators/progression_run.h"
 
-#include "strategy/core/money.h"
+#include "strategy/roulette/money.h"
 
 namespace deep_harbor {
 

@@ -1,6 +1,6 @@
 #include "strategy/estimators/success_estimate.h"
 
-#include "strategy/core/money.h"
+#include "strategy/roulette/money.h"
 #include "strategy/estimators/spin_generator.h"
 
 #include <atomic>

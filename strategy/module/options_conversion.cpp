@@ -3,7 +3,7 @@
 #include "capi/call.h"
 #include "strategy/module/facilities.h"
 #include "strategy/module/whole_numbers.h"
-#include "strategy/options/number_text.h"
+#include "strategy/text/number_reading.h"
 #include "strategy/options/option_readings.h"
 
 #include <initializer_list>
@@ -96,12 +96,12 @@ bool truthy_of(PyObject* value)
     return reading_or(false, [&] { return truthy_text(capi::str(value)); });
 }
 
-KeepAliveType keep_alive_type_of(PyObject* value)
+DummyType dummy_type_of(PyObject* value)
 {
     if (!PyUnicode_Check(value)) {
-        return KeepAliveType::red;
+        return DummyType::red;
     }
-    return reading_or(KeepAliveType::red, [&] { return keep_alive_type_from_text(capi::utf8(value)); });
+    return reading_or(DummyType::red, [&] { return dummy_type_from_text(capi::utf8(value)); });
 }
 
 // The text read by the interpreter's literal reader; nullopt when it is no literal it can
@@ -253,7 +253,7 @@ StrategyOptions options_from_form_data(PyObject* data)
         options.dummy_every = limit_count(whole_number_of(raw->get(), defaults.dummy_every));
     }
     if (const auto raw = raw_value(data, {"dummy_type", "dh_dummy_type"})) {
-        options.dummy_type = keep_alive_type_of(raw->get());
+        options.dummy_type = dummy_type_of(raw->get());
     }
     if (const auto raw = raw_value(data, {"seed_spins", "dh_seed", "seed"})) {
         options.seed_spins = limit_count(whole_number_of(raw->get(), defaults.seed_spins));
@@ -272,7 +272,7 @@ StrategyOptions options_from_sequence(PyObject* number)
     options.increment = reading_or(defaults.increment, [&] { return capi::truth(item(3).get()); });
     options.dummy_every = limit_count(reading_or(defaults.dummy_every, [&] { return whole_number(item(4).get()); }));
     options.dummy_type =
-        reading_or(defaults.dummy_type, [&] { return keep_alive_type_from_text(capi::str(item(5).get())); });
+        reading_or(defaults.dummy_type, [&] { return dummy_type_from_text(capi::str(item(5).get())); });
     options.seed_spins = limit_count(reading_or(defaults.seed_spins, [&] { return whole_number(item(6).get()); }));
     return options;
 }
@@ -282,7 +282,7 @@ capi::PyRef options_to_tuple(const StrategyOptions& options)
     return capi::check(PyTuple_Pack(7, capi::to_py(mode_name(options.mode)).get(), capi::to_py(options.n).get(),
                                     int_list(options.progression).get(), capi::to_py_bool(options.increment).get(),
                                     capi::to_py(options.dummy_every).get(),
-                                    capi::to_py(keep_alive_type_name(options.dummy_type)).get(),
+                                    capi::to_py(dummy_type_name(options.dummy_type)).get(),
                                     capi::to_py(options.seed_spins).get()));
 }
 

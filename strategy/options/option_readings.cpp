@@ -1,6 +1,6 @@
 #include "strategy/options/option_readings.h"
 
-#include "strategy/options/option_text.h"
+#include "strategy/text/trimming.h"
 
 #include <cmath>
 #include <limits>
@@ -100,9 +100,9 @@ StartMode mode_from_text(std::string_view text)
     return !word.empty() && word.front() == 'c' ? StartMode::catch_hit : StartMode::immediate;
 }
 
-KeepAliveType keep_alive_type_from_text(std::string_view text)
+DummyType dummy_type_from_text(std::string_view text)
 {
-    return trimmed_lower(text) == "six_ds" ? KeepAliveType::six_double_streets : KeepAliveType::red;
+    return trimmed_lower(text) == "six_ds" ? DummyType::six_double_streets : DummyType::red;
 }
 
 std::string_view mode_name(StartMode mode)
@@ -110,9 +110,9 @@ std::string_view mode_name(StartMode mode)
     return mode == StartMode::catch_hit ? "catch" : "immediate";
 }
 
-std::string_view keep_alive_type_name(KeepAliveType type)
+std::string_view dummy_type_name(DummyType type)
 {
-    return type == KeepAliveType::six_double_streets ? "six_ds" : "red";
+    return type == DummyType::six_double_streets ? "six_ds" : "red";
 }
 
 }  // namespace deep_harbor

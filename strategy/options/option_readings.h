@@ -43,10 +43,10 @@ bool truthy_text(std::string_view text);
 // "catch" when the trimmed, lower-cased text begins with "c"; "immediate" otherwise.
 StartMode mode_from_text(std::string_view text);
 // "red" or "six_ds", trimmed, in any case; anything else is red.
-KeepAliveType keep_alive_type_from_text(std::string_view text);
+DummyType dummy_type_from_text(std::string_view text);
 
 // The option words as the host sees them.
 std::string_view mode_name(StartMode mode);
-std::string_view keep_alive_type_name(KeepAliveType type);
+std::string_view dummy_type_name(DummyType type);
 
 }  // namespace deep_harbor

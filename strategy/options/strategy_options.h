@@ -7,15 +7,15 @@
 namespace deep_harbor {
 
 enum class StartMode { immediate, catch_hit };
-enum class KeepAliveType { red, six_double_streets };
+enum class DummyType { red, six_double_streets };
 
 struct StrategyOptions {
     StartMode mode = StartMode::immediate;
     std::int64_t n = 10;                                 // misses that start or arm a slice, 1..20
     std::vector<std::int64_t> progression{1, 1, 2, 3, 5, 8};  // wheel clicks per step
     bool increment = false;                              // raise the unit after a failed progression
-    std::int64_t dummy_every = 0;                        // windows between keep-alive bets; 0: none
-    KeepAliveType dummy_type = KeepAliveType::red;
+    std::int64_t dummy_every = 0;                        // windows between dummy bets; 0: none
+    DummyType dummy_type = DummyType::red;
     std::int64_t seed_spins = 13;                        // recent results read at start-up
 
     friend bool operator==(const StrategyOptions& a, const StrategyOptions& b)

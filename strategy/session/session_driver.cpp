@@ -1,11 +1,11 @@
 #include "strategy/session/session_driver.h"
 
-#include "strategy/betting/keep_alive.h"
+#include "strategy/betting/dummy_bets.h"
 #include "strategy/betting/per_number_unit.h"
 #include "strategy/betting/slice_placement.h"
-#include "strategy/core/money.h"
-#include "strategy/core/number_text.h"
-#include "strategy/core/wheel.h"
+#include "strategy/roulette/money.h"
+#include "strategy/text/number_writing.h"
+#include "strategy/roulette/wheel.h"
 #include "strategy/session/slice_trigger.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ constexpr double kAfterWindowCloses = 0.2;
 constexpr char kSlowDoubleButtonCasino[] = "Stake_us";
 
 struct PendingDummy {
-    KeepAliveType type;
+    DummyType type;
     double stake;
 };
 
@@ -170,14 +170,14 @@ private:
             place_slice_per_number_optimized(host_, bet_context(), SLICES[*active].center, per_number_amt_);
             balance_ = round_money(balance_ - total_bet_this_spin);
             spins_since_dummy_ = 0;
-        } else if (keep_alive_due()) {
+        } else if (dummy_due()) {
             const double stake = place_dummy_and_cost(host_, bet_context(), options_.dummy_type, unit_.min_chip);
             balance_ = round_money(balance_ - stake);
             pending_dummy_ = PendingDummy{options_.dummy_type, stake};
         }
     }
 
-    bool keep_alive_due()
+    bool dummy_due()
     {
         if (options_.dummy_every <= 0) {
             return false;
@@ -277,7 +277,7 @@ void check_every_step_bets(double base_unit, const std::vector<std::int64_t>& pr
         }
         if (!(round_money(base_unit * static_cast<double>(clicks)) > 0.0)) {
             throw std::invalid_argument(step + " (" + std::to_string(clicks) + " clicks) with the base unit " +
-                                        number_text(base_unit) +
+                                        number_to_text(base_unit) +
                                         " puts less than 0.01 on each number; the base unit must be above 0");
         }
     }

@@ -2,7 +2,7 @@
 // or played, and the step of the progression.
 #pragma once
 
-#include "strategy/core/wheel.h"
+#include "strategy/roulette/wheel.h"
 #include "strategy/options/strategy_options.h"
 
 #include <array>

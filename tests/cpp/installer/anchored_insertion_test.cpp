@@ -1,4 +1,4 @@
-#include "installer/core/anchored_insertion.h"
+#include "installer/form_text/anchored_insertion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "installer/core/block_presence.h"
+#include "installer/form_text/block_presence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "installer/core/form_patch_plan.h"
+#include "installer/form_text/form_patch_plan.h"
 
-#include "installer/core/block_presence.h"
-#include "installer/core/lines.h"
+#include "installer/form_text/block_presence.h"
+#include "installer/form_text/lines.h"
 
 #include <gtest/gtest.h>
 

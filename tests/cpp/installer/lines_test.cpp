@@ -1,4 +1,4 @@
-#include "installer/core/lines.h"
+#include "installer/form_text/lines.h"
 
 #include <gtest/gtest.h>
 

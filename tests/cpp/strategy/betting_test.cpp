@@ -1,8 +1,8 @@
-// Placing the slice bet, the keep-alive bets and their settlement, and the per-number unit.
-#include "strategy/betting/keep_alive.h"
+// Placing the slice bet, the dummy bets and their settlement, and the per-number unit.
+#include "strategy/betting/dummy_bets.h"
 #include "strategy/betting/per_number_unit.h"
 #include "strategy/betting/slice_placement.h"
-#include "virtual_table.h"
+#include "scripted_table.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,14 +13,14 @@ namespace deep_harbor {
 namespace {
 
 using ::testing::ElementsAre;
-using testing::VirtualTable;
+using testing::ScriptedTable;
 
 const BetContext kMoney{98.1, 100.0, false};
 
 TEST(SlicePlacement, AnAmountThatRoundsToNothingCallsNothing)
 {
     for (const double amount : {0.004, 0.0, -0.5}) {
-        VirtualTable table;
+        ScriptedTable table;
         place_slice_per_number_optimized(table, kMoney, 9, amount);
         EXPECT_TRUE(table.calls.empty()) << amount;
     }
@@ -28,7 +28,7 @@ TEST(SlicePlacement, AnAmountThatRoundsToNothingCallsNothing)
 
 TEST(SlicePlacement, FollowsTheOptimisersStepsWithTheirWaits)
 {
-    VirtualTable table;
+    ScriptedTable table;
     table.fixed_plan = {{ChipRef{1}, 0}, {std::nullopt, 2}};  // chip 0.2, then no chip and two doubles
     place_slice_per_number_optimized(table, kMoney, 23, 0.8);
     EXPECT_THAT(table.calls, ElementsAre("optimize_bet_placement 0.8", "click_at_base_unit 0.2 98.1 100",
@@ -39,7 +39,7 @@ TEST(SlicePlacement, FollowsTheOptimisersStepsWithTheirWaits)
 
 TEST(SlicePlacement, TheSlowCasinoWaitsLongerBeforeEachDoublePress)
 {
-    VirtualTable table;
+    ScriptedTable table;
     table.fixed_plan = {{ChipRef{0}, 1}};
     place_slice_per_number_optimized(table, {50.0, 100.0, true}, 0, 0.2);
     EXPECT_THAT(table.sleeps, ElementsAre(0.05, 0.5));
@@ -47,7 +47,7 @@ TEST(SlicePlacement, TheSlowCasinoWaitsLongerBeforeEachDoublePress)
 
 TEST(SlicePlacement, AnEmptyPlanClicksNothing)
 {
-    VirtualTable table;
+    ScriptedTable table;
     table.fixed_plan = {};
     table.old_way = false;
     table.rack.clear();
@@ -57,25 +57,25 @@ TEST(SlicePlacement, AnEmptyPlanClicksNothing)
 
 TEST(SlicePlacement, OldWayClicksTheHostsCombination)
 {
-    VirtualTable table;
+    ScriptedTable table;
     table.old_way = true;
     place_slice_per_number_optimized(table, kMoney, 34, 0.1 * 3);  // rounded to 0.3 first
     EXPECT_THAT(table.calls, ElementsAre("optimize_bet_placement 0.3", "find_best_combination 0.3",
                                          "click_at_base_unit 0.3 98.1 100", "click_on_the_wheel 34", "sleep 0.05"));
 }
 
-TEST(KeepAlive, RedCostsOneMinimumChip)
+TEST(DummyBets, RedCostsOneMinimumChip)
 {
-    VirtualTable table;
-    EXPECT_EQ(place_dummy_and_cost(table, kMoney, KeepAliveType::red, 0.1), 0.1);
+    ScriptedTable table;
+    EXPECT_EQ(place_dummy_and_cost(table, kMoney, DummyType::red, 0.1), 0.1);
     EXPECT_THAT(table.calls, ElementsAre("find_best_combination 0.1", "click_at_base_unit 0.1 98.1 100",
                                          "click_on_red", "sleep 0.05"));
 }
 
-TEST(KeepAlive, DoubleStreetsAskForChipsPerStreetInOrderAndCostSixChips)
+TEST(DummyBets, DoubleStreetsAskForChipsPerStreetInOrderAndCostSixChips)
 {
-    VirtualTable table;
-    EXPECT_EQ(place_dummy_and_cost(table, kMoney, KeepAliveType::six_double_streets, 0.1), 0.6);
+    ScriptedTable table;
+    EXPECT_EQ(place_dummy_and_cost(table, kMoney, DummyType::six_double_streets, 0.1), 0.6);
     EXPECT_THAT(table.calls_named("click_on_six"),
                 ElementsAre("click_on_six 1", "click_on_six 3", "click_on_six 5", "click_on_six 7", "click_on_six 9",
                             "click_on_six 11"));
@@ -84,7 +84,7 @@ TEST(KeepAlive, DoubleStreetsAskForChipsPerStreetInOrderAndCostSixChips)
 
 struct SettleCase {
     std::int64_t result;
-    KeepAliveType type;
+    DummyType type;
     std::optional<double> stake;
     double payout;
 };
@@ -97,8 +97,8 @@ TEST_P(SettleDummyTest, PaysStakeIncludedOrNothing)
     EXPECT_EQ(settle_dummy(c.result, c.type, 0.1, c.stake), c.payout) << c.result;
 }
 
-constexpr auto red = KeepAliveType::red;
-constexpr auto six = KeepAliveType::six_double_streets;
+constexpr auto red = DummyType::red;
+constexpr auto six = DummyType::six_double_streets;
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettleDummyTest,
                          ::testing::Values(SettleCase{1, red, 0.1, 0.2}, SettleCase{2, red, 0.1, 0.0},
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettleDummyTest,
                                            SettleCase{36, six, 0.6, 0.6}, SettleCase{0, six, 0.6, 0.0},
                                            SettleCase{-1, six, 0.6, 0.0}, SettleCase{37, six, 0.6, 0.0}));
 
-TEST(KeepAlive, DoubleStreetMembership)
+TEST(DummyBets, DoubleStreetMembership)
 {
     EXPECT_FALSE(in_ds(0, 1));
     EXPECT_FALSE(in_ds(37, 11));

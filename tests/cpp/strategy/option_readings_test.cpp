@@ -1,5 +1,5 @@
 #include "strategy/options/option_readings.h"
-#include "strategy/options/option_text.h"
+#include "strategy/text/trimming.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -157,16 +157,16 @@ INSTANTIATE_TEST_SUITE_P(
                       WordCase{"\xc2\xa0" "catch", true}, WordCase{"xcatch", false}, WordCase{"", false},
                       WordCase{"None", false}, WordCase{"0", false}, WordCase{"immediate", false}));
 
-class KeepAliveTypeTest : public ::testing::TestWithParam<WordCase> {};
+class DummyTypeTest : public ::testing::TestWithParam<WordCase> {};
 
-TEST_P(KeepAliveTypeTest, SixDoubleStreetsOnlyForItsWord)
+TEST_P(DummyTypeTest, SixDoubleStreetsOnlyForItsWord)
 {
-    const KeepAliveType expected = GetParam().expected ? KeepAliveType::six_double_streets : KeepAliveType::red;
-    EXPECT_EQ(keep_alive_type_from_text(GetParam().text), expected) << GetParam().text;
+    const DummyType expected = GetParam().expected ? DummyType::six_double_streets : DummyType::red;
+    EXPECT_EQ(dummy_type_from_text(GetParam().text), expected) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, KeepAliveTypeTest,
+    Texts, DummyTypeTest,
     ::testing::Values(WordCase{" six_ds ", true}, WordCase{"SIX_DS\t", true}, WordCase{"RED", false},
                       WordCase{"six-ds", false}, WordCase{"none", false}, WordCase{"", false},
                       WordCase{"six_ds x", false}));
@@ -175,8 +175,8 @@ TEST(OptionNames, AreTheHostsWords)
 {
     EXPECT_EQ(mode_name(StartMode::immediate), "immediate");
     EXPECT_EQ(mode_name(StartMode::catch_hit), "catch");
-    EXPECT_EQ(keep_alive_type_name(KeepAliveType::red), "red");
-    EXPECT_EQ(keep_alive_type_name(KeepAliveType::six_double_streets), "six_ds");
+    EXPECT_EQ(dummy_type_name(DummyType::red), "red");
+    EXPECT_EQ(dummy_type_name(DummyType::six_double_streets), "six_ds");
 }
 
 TEST(TrimWhitespace, RemovesTheInterpretersWhitespaceOnBothSidesOnly)

@@ -1,6 +1,6 @@
-#include "strategy/core/money.h"
+#include "strategy/roulette/money.h"
 #include "strategy/session/session_driver.h"
-#include "virtual_table.h"
+#include "scripted_table.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
-using testing::VirtualTable;
+using testing::ScriptedTable;
 
 StrategyOptions options_with(StartMode mode, std::int64_t n, std::vector<std::int64_t> progression)
 {
@@ -34,14 +34,14 @@ SessionSettings settings_with(double base_unit, double initial_balance, double g
     return {"Brightwell", base_unit, initial_balance, goal, max_loss, live_stats};
 }
 
-std::vector<std::string> first_calls(const VirtualTable& table, std::size_t count)
+std::vector<std::string> first_calls(const ScriptedTable& table, std::size_t count)
 {
     return {table.calls.begin(), table.calls.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
 TEST(SessionDriver, SetUpWaitsForTheTableReadsTheLatestResultAndTheChips)
 {
-    VirtualTable table;
+    ScriptedTable table;
     table.light_answers = 2;
     table.spins = {9, 0};
     StrategyOptions options = options_with(StartMode::immediate, 1, {1});
@@ -54,7 +54,7 @@ TEST(SessionDriver, SetUpWaitsForTheTableReadsTheLatestResultAndTheChips)
 
 TEST(SessionDriver, SeedReadingTakesTheRecentResultsOldestFirstThenTheLatestOnce)
 {
-    VirtualTable table;
+    ScriptedTable table;
     table.history = {5, 9, 0};
     table.spins = {9, 9, 0};
     StrategyOptions options = options_with(StartMode::immediate, 1, {1});
@@ -68,7 +68,7 @@ TEST(SessionDriver, SeedReadingTakesTheRecentResultsOldestFirstThenTheLatestOnce
 
 TEST(SessionDriver, AWinIsPaidAndTheSessionClosesWithItsRecord)
 {
-    VirtualTable table;
+    ScriptedTable table;
     table.spins = {9, 0};  // 9 is counted at set-up: A starts at n = 1 and wins on 0
     const SessionSummary summary =
         run_session(settings_with(0.1, 100, 1, 20, true), options_with(StartMode::immediate, 1, {1, 2}), table);
@@ -90,7 +90,7 @@ TEST(SessionDriver, AWinIsPaidAndTheSessionClosesWithItsRecord)
 
 TEST(SessionDriver, TheDurationIsTruncatedToWholeSeconds)
 {
-    VirtualTable table;
+    ScriptedTable table;
     table.spins = {9, 0};
     run_session(settings_with(0.1, 100, 1, 20), options_with(StartMode::immediate, 1, {1}), table);
     EXPECT_EQ(table.formatted_seconds, static_cast<std::int64_t>(std::trunc(table.clock - 1000.0)));
@@ -98,7 +98,7 @@ TEST(SessionDriver, TheDurationIsTruncatedToWholeSeconds)
 
 TEST(SessionDriver, ABetIsSettledByItsOwnSpinWhateverTheHostAnswersMeanwhile)
 {
-    VirtualTable table;
+    ScriptedTable table;
     table.spins = {9, 0};
     table.close_waits = 2;        // the window is still open twice after the bet
     table.late_next_windows = 2;  // and the next one opens late
@@ -115,7 +115,7 @@ TEST(SessionDriver, ABetIsSettledByItsOwnSpinWhateverTheHostAnswersMeanwhile)
 
 TEST(SessionDriver, ABetThatWouldCrossTheLossLimitEndsTheSessionUnplaced)
 {
-    VirtualTable table;
+    ScriptedTable table;
     table.spins = {9, 9, 9};  // A loses twice: 100 - 9.5 - 9.5 = 81; the next 9.5 would leave 71.5
     const SessionSummary summary =
         run_session(settings_with(0.5, 100, 30, 20), options_with(StartMode::immediate, 1, {1, 1}), table);
@@ -126,7 +126,7 @@ TEST(SessionDriver, ABetThatWouldCrossTheLossLimitEndsTheSessionUnplaced)
 
 TEST(SessionDriver, AFirstBetAboveTheLossLimitLeavesTheSessionTied)
 {
-    VirtualTable table;
+    ScriptedTable table;
     table.spins = {9};
     const SessionSummary summary =
         run_session(settings_with(1.4, 100, 30, 20), options_with(StartMode::immediate, 1, {1}), table);
@@ -136,7 +136,7 @@ TEST(SessionDriver, AFirstBetAboveTheLossLimitLeavesTheSessionTied)
 
 TEST(SessionDriver, KeepAliveBetsComeEveryNthWindowWithoutARealBet)
 {
-    VirtualTable table;
+    ScriptedTable table;
     table.spins = std::deque<std::int64_t>(20, 9);  // red, and never hits A, C or D before n = 20
     StrategyOptions options = options_with(StartMode::immediate, 20, {1});
     options.dummy_every = 2;
@@ -151,7 +151,7 @@ TEST(SessionDriver, KeepAliveBetsComeEveryNthWindowWithoutARealBet)
 
 TEST(SessionDriver, ARealBetRestartsTheKeepAliveCount)
 {
-    VirtualTable table;
+    ScriptedTable table;
     table.spins = std::deque<std::int64_t>(20, 9);  // windows alternate: no bet, a lost bet, ...
     StrategyOptions options = options_with(StartMode::immediate, 2, {1});
     options.dummy_every = 2;
@@ -162,7 +162,7 @@ TEST(SessionDriver, ARealBetRestartsTheKeepAliveCount)
 
 TEST(SessionDriver, AFailedProgressionRaisesTheUnitUntilANewPeak)
 {
-    VirtualTable table;
+    ScriptedTable table;
     // A loses and fails its one-step progression, wins at the raised unit (a new peak), then B
     // plays at the base unit again.
     table.spins = {9, 9, 0, 9};
@@ -184,7 +184,7 @@ class RefusedProgressionTest : public ::testing::TestWithParam<RefusedProgressio
 TEST_P(RefusedProgressionTest, IsRefusedBeforeAnyHostCall)
 {
     const RefusedProgression& c = GetParam();
-    VirtualTable table;
+    ScriptedTable table;
     try {
         run_session(settings_with(c.base_unit, 100, 10, 20), options_with(StartMode::immediate, 1, c.progression),
                     table);
@@ -211,7 +211,7 @@ TEST(SessionDriver, TheBalanceAlwaysMatchesTheTablesLedger)
     for (unsigned seed = 0; seed < 60; ++seed) {
         std::mt19937 random(seed);
         auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-        VirtualTable table;
+        ScriptedTable table;
         for (int spin = 0; spin < 5000; ++spin) {
             table.spins.push_back(pick(0, 36));
         }
@@ -228,7 +228,7 @@ TEST(SessionDriver, TheBalanceAlwaysMatchesTheTablesLedger)
         }
         options.increment = pick(0, 1) == 1;
         options.dummy_every = pick(0, 3);
-        options.dummy_type = pick(0, 1) ? KeepAliveType::red : KeepAliveType::six_double_streets;
+        options.dummy_type = pick(0, 1) ? DummyType::red : DummyType::six_double_streets;
         options.seed_spins = pick(0, 5);
         const SessionSummary summary = run_session(settings_with(0.1, 100, 5, 20), options, table);
         EXPECT_EQ(testing::to_cents(summary.balance) - 10000, table.ledger_cents) << "seed " << seed;

@@ -1,6 +1,6 @@
-#include "installer/core/block_presence.h"
+#include "installer/form_text/block_presence.h"
 
-#include "installer/core/lines.h"
+#include "installer/form_text/lines.h"
 
 #include <algorithm>
 #include <vector>

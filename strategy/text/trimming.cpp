@@ -1,4 +1,4 @@
-#include "strategy/options/option_text.h"
+#include "strategy/text/trimming.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "installer/core/anchored_insertion.h"
+#include "installer/form_text/anchored_insertion.h"
 
-#include "installer/core/lines.h"
+#include "installer/form_text/lines.h"
 
 #include <vector>
 

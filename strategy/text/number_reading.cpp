@@ -1,6 +1,6 @@
-#include "strategy/options/number_text.h"
+#include "strategy/text/number_reading.h"
 
-#include "strategy/options/option_text.h"
+#include "strategy/text/trimming.h"
 
 #include <algorithm>
 #include <charconv>

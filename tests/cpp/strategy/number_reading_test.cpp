@@ -1,4 +1,4 @@
-#include "strategy/options/number_text.h"
+#include "strategy/text/number_reading.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "installer/core/form_patch_plan.h"
+#include "installer/form_text/form_patch_plan.h"
 
 #include <initializer_list>
 #include <utility>

@@ -1,10 +1,10 @@
-#include "strategy/core/number_text.h"
+#include "strategy/text/number_writing.h"
 
 #include <charconv>
 
 namespace deep_harbor {
 
-std::string number_text(double value)
+std::string number_to_text(double value)
 {
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, value);

@@ -1,4 +1,4 @@
-#include "strategy/core/wheel.h"
+#include "strategy/roulette/wheel.h"
 
 #include <algorithm>
 

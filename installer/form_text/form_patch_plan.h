@@ -2,7 +2,7 @@
 // anchor line that belongs to one of the host's own strategies.
 #pragma once
 
-#include "installer/core/anchored_insertion.h"
+#include "installer/form_text/anchored_insertion.h"
 
 #include <array>
 #include <string>

@@ -1,8 +1,8 @@
-#include "strategy/betting/keep_alive.h"
+#include "strategy/betting/dummy_bets.h"
 
 #include "strategy/betting/chip_clicks.h"
-#include "strategy/core/money.h"
-#include "strategy/core/wheel.h"
+#include "strategy/roulette/money.h"
+#include "strategy/roulette/wheel.h"
 
 #include <algorithm>
 #include <array>
@@ -19,10 +19,10 @@ bool is_red(std::int64_t n)
 
 }  // namespace
 
-double place_dummy_and_cost(BettingTable& table, const BetContext& money, KeepAliveType dummy_type,
+double place_dummy_and_cost(BettingTable& table, const BetContext& money, DummyType dummy_type,
                             double min_chip)
 {
-    if (dummy_type == KeepAliveType::red) {
+    if (dummy_type == DummyType::red) {
         click_chip_counts(table, money, table.find_best_combination(min_chip), [&] { table.click_on_red(); });
         return round_money(min_chip);
     }
@@ -35,10 +35,10 @@ double place_dummy_and_cost(BettingTable& table, const BetContext& money, KeepAl
     return round_money(total);
 }
 
-double settle_dummy(std::int64_t r, KeepAliveType dummy_type, double min_chip, std::optional<double> dummy_stake)
+double settle_dummy(std::int64_t r, DummyType dummy_type, double min_chip, std::optional<double> dummy_stake)
 {
     double payout = 0.0;
-    if (dummy_type == KeepAliveType::red) {
+    if (dummy_type == DummyType::red) {
         if (is_red(r)) {
             const double stake = dummy_stake && *dummy_stake > 0.0 ? *dummy_stake : min_chip;
             payout += 2.0 * stake;

@@ -1,4 +1,4 @@
-#include "strategy/core/money.h"
+#include "strategy/roulette/money.h"
 
 #include <charconv>
 #include <cmath>

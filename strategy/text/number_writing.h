@@ -6,6 +6,6 @@
 
 namespace deep_harbor {
 
-std::string number_text(double value);
+std::string number_to_text(double value);
 
 }  // namespace deep_harbor

@@ -1,5 +1,5 @@
-// Keep-alive bets: one minimum chip on red, or one on each of the six double streets, placed in
-// windows without a real bet so that the casino session does not time out.
+// Dummy bets, the session's keep-alive bets: one minimum chip on red, or one on each of the six
+// double streets, placed in windows without a real bet so that the casino session does not time out.
 #pragma once
 
 #include "strategy/betting/betting_table.h"
@@ -10,14 +10,14 @@
 
 namespace deep_harbor {
 
-// Places the keep-alive bet and returns its nominal cost, rounded to cents: one minimum chip
+// Places the dummy bet and returns its nominal cost, rounded to cents: one minimum chip
 // for red, six for the double streets, whatever chips the host chose.
-double place_dummy_and_cost(BettingTable& table, const BetContext& money, KeepAliveType dummy_type,
+double place_dummy_and_cost(BettingTable& table, const BetContext& money, DummyType dummy_type,
                             double min_chip);
 
-// What the table pays back for the keep-alive bet on result `r`, stake included; 0.0 when lost.
+// What the table pays back for the dummy bet on result `r`, stake included; 0.0 when lost.
 // A red bet's stake is `dummy_stake` when given and above 0, else `min_chip`.
-double settle_dummy(std::int64_t r, KeepAliveType dummy_type, double min_chip,
+double settle_dummy(std::int64_t r, DummyType dummy_type, double min_chip,
                     std::optional<double> dummy_stake = std::nullopt);
 
 // Whether pocket `n` lies in the double street with the host's index `ds_idx`.

@@ -3,7 +3,7 @@
 // tests can check the session's accounting against what was really bet and paid.
 #pragma once
 
-#include "strategy/core/wheel.h"
+#include "strategy/roulette/wheel.h"
 #include "strategy/session/session_host.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ inline std::int64_t to_cents(double amount)
     return std::llround(amount * 100.0);
 }
 
-class VirtualTable : public SessionHost {
+class ScriptedTable : public SessionHost {
 public:
     // --- script -------------------------------------------------------------------------
     std::deque<std::int64_t> spins;   // results to come, in order
