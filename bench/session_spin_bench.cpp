@@ -12,43 +12,36 @@ using namespace deep_harbor;
 
 struct TableClosed : std::exception {};
 
-class IdleTable final : public SessionHost {
+class IdleTable final : public SessionTable, public Clock, public SessionRecords {
 public:
     explicit IdleTable(std::int64_t spins) : spins_left_(spins) {}
 
-    std::optional<std::vector<PlacementStep>> optimize_bet_placement(double) override { return std::nullopt; }
-    std::vector<ChipCount> find_best_combination(double) override { return {{0, 1}}; }
-    void click_at_base_unit(ChipRef, double, double) override {}
-    void click_on_the_wheel(int) override {}
-    void click_at_double(double) override {}
-    void click_on_red() override {}
-    void click_on_six(int) override {}
-    void sleep(double) override {}
-    bool is_light() override { return false; }
+    std::optional<std::vector<PlacementStep>> placement_plan(double) override { return std::nullopt; }
+    std::vector<ChipCount> chip_combination(double) override { return {{0, 1}}; }
+    void select_chip(ChipRef, double, double) override {}
+    void click_wheel(int) override {}
+    void press_double(double) override {}
+    void click_red() override {}
+    void click_double_street(int) override {}
+    bool loading() override { return false; }
     void mute() override {}
     void speak_message() override {}
-    void adjust_length_section() override {}
-    bool bet_time_closed() override { return true; }
-    bool can_I_bet() override { return true; }
-    std::int64_t result_check(std::int64_t) override
+    void set_slice_section() override {}
+    bool window_closed() override { return true; }
+    bool window_open() override { return true; }
+    std::int64_t recent_result(std::int64_t) override
     {
         if (spins_left_-- == 0) {
             throw TableClosed();
         }
         return wheel_(generator_);
     }
-    std::int64_t read_spin_result() override { return result_check(1); }
+    std::int64_t spin_result() override { return recent_result(1); }
     std::optional<std::vector<double>> chip_values() override { return std::vector<double>{0.1, 1.0, 5.0}; }
-    double wall_clock() override { return 0.0; }
-    void add_chart_point(std::int64_t, double) override {}
-    void open_chart(double) override {}
-    void update_chart(double) override {}
-    void run_chart() override {}
-    void format_time(std::int64_t) override {}
-    void take_end_date() override {}
-    void save_balances() override {}
-    void save_data(const SessionReport&) override {}
-    void send_email(const SessionReport&) override {}
+    double now() override { return 0.0; }
+    void sleep(double) override {}
+    void add_balance_point(std::int64_t, double) override {}
+    void record(const SessionReport&) override {}
 
 private:
     std::int64_t spins_left_;
@@ -64,12 +57,12 @@ void BM_SessionCorePerSpin(benchmark::State& state)
     options.increment = true;
     options.dummy_every = 4;
     options.seed_spins = 0;
-    const SessionSettings settings{"Brightwell", 0.1, 1e9, 1e9, 1e9, false};
+    const SessionSettings settings{0.1, 1e9, 1e9, 1e9, false};
     const std::int64_t spins = state.range(0);
     for (auto _ : state) {
         IdleTable table(spins);
         try {
-            run_session(settings, options, table);
+            run_session(settings, options, {table, table, table});
         } catch (const TableClosed&) {
         }
     }

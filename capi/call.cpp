@@ -32,6 +32,11 @@ PyRef attr(PyObject* object, const char* name)
     return check(PyObject_GetAttrString(object, name));
 }
 
+PyRef import(const char* name)
+{
+    return check(PyImport_ImportModule(name));
+}
+
 bool truth(PyObject* object)
 {
     return check_status(PyObject_IsTrue(object)) == 1;

@@ -23,6 +23,9 @@ inline PyRef to_py(const PyRef& object) { return object; }
 // `object.name`.
 PyRef attr(PyObject* object, const char* name);
 
+// `import name`, giving the named (sub)module itself.
+PyRef import(const char* name);
+
 // The object's truth value, as `bool(object)`.
 bool truth(PyObject* object);
 // `float(object)` for a number; TypeError for anything else.
@@ -83,6 +86,24 @@ PyRef call_method(PyObject* object, PyObject* name, const Args&... args)
         slots[i + 1] = owned[i].get();
     }
     return check(PyObject_VectorcallMethod(name, slots.data(), slots.size(), nullptr));
+}
+
+// `body()`, with `object.close_method()` called once body has given its value, as a `with`
+// statement closes a file: when `body` fails, an ordinary error of the close is discarded and
+// body's own error goes on. `close_method` is a name as call_method takes it.
+template <class Name, class Body>
+auto closing(PyObject* object, Name close_method, Body&& body)
+{
+    auto result = [&] {
+        try {
+            return body();
+        } catch (...) {
+            tolerating_errors([&] { call_method(object, close_method); });
+            throw;
+        }
+    }();
+    call_method(object, close_method);
+    return result;
 }
 
 }  // namespace capi

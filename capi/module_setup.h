@@ -2,7 +2,7 @@
 // way of reporting a failure to the import machinery.
 #pragma once
 
-#include "capi/python_error.h"
+#include "capi/call.h"
 
 #include <cstddef>
 
@@ -12,12 +12,6 @@ namespace capi {
 inline void bind(PyObject* module, const char* name, const PyRef& value)
 {
     check_status(PyModule_AddObjectRef(module, name, value.get()));
-}
-
-// `import name`, giving the named (sub)module itself.
-inline PyRef import(const char* name)
-{
-    return check(PyImport_ImportModule(name));
 }
 
 // Binds each function of `defs`, in order, as a function of `module`.

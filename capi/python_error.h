@@ -55,6 +55,40 @@ inline int check_status(int status)
     return status;
 }
 
+// The one rule for the points where an error may be discarded or only reported. Ordinary errors
+// are those that reach Python as an Exception: a PythonError of that family, or any
+// std::exception. Interrupts and exits (KeyboardInterrupt, SystemExit), and whatever else unwinds
+// the stack, such as a thread's forced unwind, are not: they always go on.
+// Called inside a catch (...) handler: rethrows the exception being handled unless it is ordinary.
+void rethrow_unless_ordinary();
+
+// The text of the ordinary error being handled, as str() of the exception gives it; called inside
+// a catch (...) handler, after rethrow_unless_ordinary.
+std::string current_error_text() noexcept;
+
+// `read()`, or `fallback` when it fails with an ordinary error.
+template <class T, class Read>
+T tolerating_errors(T fallback, Read&& read)
+{
+    try {
+        return read();
+    } catch (...) {
+        rethrow_unless_ordinary();
+    }
+    return fallback;
+}
+
+// Runs `step`; an ordinary error of it is discarded.
+template <class Step>
+void tolerating_errors(Step&& step)
+{
+    try {
+        step();
+    } catch (...) {
+        rethrow_unless_ordinary();
+    }
+}
+
 // Sets the Python exception that matches the C++ exception being handled:
 // PythonError is restored; std::invalid_argument and std::domain_error become ValueError,
 // std::overflow_error OverflowError, std::bad_alloc MemoryError, anything else RuntimeError.

@@ -2,11 +2,9 @@
 
 #include "capi/call.h"
 #include "capi/console.h"
-#include "capi/method.h"
 #include "installer/form_text/block_presence.h"
 #include "installer/text_files.h"
 
-#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -17,29 +15,13 @@ namespace {
 // than turned into an error of the host.
 void report(const std::string& line)
 {
-    try {
-        capi::print_line(line);
-    } catch (const capi::PythonError& error) {
-        if (!error.is_ordinary()) {
-            throw;
-        }
-    }
-}
-
-std::string description(const capi::PythonError& error)
-{
-    try {
-        return capi::str(error.exception());
-    } catch (const capi::PythonError&) {
-        return "an error whose text cannot be shown";
-    }
+    capi::tolerating_errors([&] { capi::print_line(line); });
 }
 
 std::string text_argument(PyObject* value, const char* name)
 {
     if (!PyUnicode_Check(value)) {
-        const capi::PyRef type_name = capi::attr(reinterpret_cast<PyObject*>(Py_TYPE(value)), "__name__");
-        throw std::invalid_argument(std::string(name) + " must be str, not " + capi::str(type_name.get()));
+        throw std::invalid_argument(std::string(name) + " must be str, not " + capi::type_name(value));
     }
     return capi::utf8(value);
 }
@@ -50,7 +32,7 @@ void insert_or_report(PyObject* file_path, PyObject* code_to_add, PyObject* targ
     const std::string block = text_argument(code_to_add, "code_to_add");
     const std::string anchor = text_argument(target_line, "target_line");
     // A number would be taken for an open file descriptor.
-    const capi::PyRef path = capi::call_method(capi::check(PyImport_ImportModule("os")).get(), "fspath", file_path);
+    const capi::PyRef path = capi::call_method(capi::import("os").get(), "fspath", file_path);
     const std::string text = read_text(path.get());
     if (when_block_stands == WhenBlockStands::skip && block_stands(text, block)) {
         report("Code for target line '" + anchor + "' already in file '" + capi::str(path.get()) +
@@ -71,19 +53,12 @@ void insert_or_report(PyObject* file_path, PyObject* code_to_add, PyObject* targ
     }
 }
 
-PyObject* add_code(PyObject* args, PyObject* kwargs, const char* format, Placement placement)
+template <Placement placement>
+capi::PyRef add_code(PyObject*, const capi::Function<3>::Arguments& arguments)
 {
-    static const char* const names[] = {"file_path", "code_to_add", "target_line", nullptr};
-    PyObject* file_path = nullptr;
-    PyObject* code_to_add = nullptr;
-    PyObject* target_line = nullptr;
-    if (!capi::parse_arguments(args, kwargs, format, names, &file_path, &code_to_add, &target_line)) {
-        return nullptr;
-    }
-    return capi::guarded([&] {
-        insert_into_file(file_path, code_to_add, target_line, placement, WhenBlockStands::insert_again);
-        return capi::PyRef::borrow(Py_None);
-    });
+    const auto [file_path, code_to_add, target_line] = arguments;
+    insert_into_file(file_path, code_to_add, target_line, placement, WhenBlockStands::insert_again);
+    return capi::PyRef::borrow(Py_None);
 }
 
 }  // namespace
@@ -93,31 +68,23 @@ void insert_into_file(PyObject* file_path, PyObject* code_to_add, PyObject* targ
 {
     try {
         insert_or_report(file_path, code_to_add, target_line, placement, when_block_stands);
-    } catch (const capi::PythonError& error) {
-        if (!error.is_ordinary()) {
-            throw;
-        }
-        report("An error occurred: " + description(error));
-    } catch (const std::bad_alloc&) {
-        report("An error occurred: out of memory");
-    } catch (const std::exception& error) {
-        report(std::string("An error occurred: ") + error.what());
+    } catch (...) {
+        capi::rethrow_unless_ordinary();
+        report("An error occurred: " + capi::current_error_text());
     }
 }
 
-PyObject* add_code_after_line(PyObject*, PyObject* args, PyObject* kwargs)
-{
-    return add_code(args, kwargs, "OOO:add_code_after_line", Placement::after_anchor_line);
-}
-
-PyObject* add_code_after_two_lines(PyObject*, PyObject* args, PyObject* kwargs)
-{
-    return add_code(args, kwargs, "OOO:add_code_after_two_lines", Placement::after_next_line);
-}
-
-PyObject* add_code_after_three_lines(PyObject*, PyObject* args, PyObject* kwargs)
-{
-    return add_code(args, kwargs, "OOO:add_code_after_three_lines", Placement::after_next_three_lines);
-}
+const capi::Function<3> add_code_after_line{"add_code_after_line",
+                                            {"file_path", "code_to_add", "target_line"},
+                                            nullptr,
+                                            add_code<Placement::after_anchor_line>};
+const capi::Function<3> add_code_after_two_lines{"add_code_after_two_lines",
+                                                 {"file_path", "code_to_add", "target_line"},
+                                                 nullptr,
+                                                 add_code<Placement::after_next_line>};
+const capi::Function<3> add_code_after_three_lines{"add_code_after_three_lines",
+                                                   {"file_path", "code_to_add", "target_line"},
+                                                   nullptr,
+                                                   add_code<Placement::after_next_three_lines>};
 
 }  // namespace deep_harbor::installer

@@ -2,8 +2,7 @@
 // they and the load-time form patch share.
 #pragma once
 
-#include <Python.h>
-
+#include "capi/function.h"
 #include "installer/form_text/anchored_insertion.h"
 
 namespace deep_harbor::installer {
@@ -19,8 +18,8 @@ void insert_into_file(PyObject* file_path, PyObject* code_to_add, PyObject* targ
 
 // add_code_after_line(file_path, code_to_add, target_line) and its two siblings; each gives
 // None, and only a wrong argument count raises.
-PyObject* add_code_after_line(PyObject* module, PyObject* args, PyObject* kwargs);
-PyObject* add_code_after_two_lines(PyObject* module, PyObject* args, PyObject* kwargs);
-PyObject* add_code_after_three_lines(PyObject* module, PyObject* args, PyObject* kwargs);
+extern const capi::Function<3> add_code_after_line;
+extern const capi::Function<3> add_code_after_two_lines;
+extern const capi::Function<3> add_code_after_three_lines;
 
 }  // namespace deep_harbor::installer

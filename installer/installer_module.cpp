@@ -1,8 +1,6 @@
 // The Add_strategy_Deep_Harbor extension module: multi-phase initialisation whose exec slot
 // binds the module's names in their fixed order and then patches the host's form files.
 // Whatever the patch meets is printed, never raised, so the module always loads.
-#include "capi/call.h"
-#include "capi/method.h"
 #include "capi/module_setup.h"
 #include "installer/form_text/form_patch_plan.h"
 #include "installer/form_patch.h"
@@ -11,13 +9,16 @@
 namespace deep_harbor::installer {
 namespace {
 
-PyMethodDef operation_defs[] = {
-    {"add_code_after_line", capi::keywords_method(add_code_after_line), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"add_code_after_two_lines", capi::keywords_method(add_code_after_two_lines), METH_VARARGS | METH_KEYWORDS,
-     nullptr},
-    {"add_code_after_three_lines", capi::keywords_method(add_code_after_three_lines), METH_VARARGS | METH_KEYWORDS,
-     nullptr},
-};
+// Made at the first load and kept for the process: the interpreter keeps pointers into it.
+PyMethodDef (&operation_defs())[3]
+{
+    static PyMethodDef defs[] = {
+        capi::method_def<add_code_after_line>(),
+        capi::method_def<add_code_after_two_lines>(),
+        capi::method_def<add_code_after_three_lines>(),
+    };
+    return defs;
+}
 
 int exec_module(PyObject* module) noexcept
 {
@@ -28,7 +29,7 @@ int exec_module(PyObject* module) noexcept
         bind(module, "os", os);
         const capi::PyRef sys = import("sys");
         bind(module, "sys", sys);
-        capi::bind_functions(module, operation_defs);
+        capi::bind_functions(module, operation_defs());
         bind(module, "code1", capi::from_utf8(code1()));
         bind(module, "code2", capi::from_utf8(code2()));
         bind(module, "code3", capi::from_utf8(code3()));

@@ -5,44 +5,26 @@
 namespace deep_harbor::installer {
 namespace {
 
-capi::PyRef import(const char* name)
-{
-    return capi::check(PyImport_ImportModule(name));
-}
-
 capi::PyRef open_text(PyObject* file, const char* mode)
 {
-    return capi::call(capi::attr(import("io").get(), "open").get(), file, mode);
+    return capi::call_method(capi::import("io").get(), "open", file, mode);
 }
 
-// Clean-up on a path where an error is already on its way out, and takes precedence.
-template <class Step>
-void quietly(Step step) noexcept
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
+// Writes the text through the open descriptor, which the file object takes over and closes.
 void write_and_sync(PyObject* os, PyObject* descriptor, std::string_view text)
 {
     capi::PyRef file;
     try {
         file = open_text(descriptor, "w");
     } catch (...) {
-        quietly([&] { capi::call_method(os, "close", descriptor); });
+        capi::tolerating_errors([&] { capi::call_method(os, "close", descriptor); });
         throw;
     }
-    try {
+    capi::closing(file.get(), "close", [&] {
         capi::call_method(file.get(), "write", capi::from_utf8(text));
         capi::call_method(file.get(), "flush");
-        capi::call_method(os, "fsync", capi::call_method(file.get(), "fileno"));
-    } catch (...) {
-        quietly([&] { capi::call_method(file.get(), "close"); });
-        throw;
-    }
-    capi::call_method(file.get(), "close");
+        return capi::call_method(os, "fsync", capi::call_method(file.get(), "fileno"));
+    });
 }
 
 }  // namespace
@@ -50,20 +32,13 @@ void write_and_sync(PyObject* os, PyObject* descriptor, std::string_view text)
 std::string read_text(PyObject* path)
 {
     const capi::PyRef file = open_text(path, "r");
-    capi::PyRef text;
-    try {
-        text = capi::call_method(file.get(), "read");
-    } catch (...) {
-        quietly([&] { capi::call_method(file.get(), "close"); });
-        throw;
-    }
-    capi::call_method(file.get(), "close");
+    const capi::PyRef text = capi::closing(file.get(), "close", [&] { return capi::call_method(file.get(), "read"); });
     return capi::utf8(text.get());
 }
 
 void replace_text(PyObject* path, std::string_view text)
 {
-    const capi::PyRef os = import("os");
+    const capi::PyRef os = capi::import("os");
     const capi::PyRef os_path = capi::attr(os.get(), "path");
     const capi::PyRef target =
         capi::call_method(os.get(), "fsdecode", capi::call_method(os_path.get(), "realpath", path));
@@ -77,7 +52,7 @@ void replace_text(PyObject* path, std::string_view text)
     const capi::PyRef folder = capi::call_method(os_path.get(), "dirname", target);
     const capi::PyRef prefix =
         capi::check(PyUnicode_FromFormat(".%U.", capi::call_method(os_path.get(), "basename", target).get()));
-    const capi::PyRef made = capi::call_method(import("tempfile").get(), "mkstemp", ".tmp", prefix, folder);
+    const capi::PyRef made = capi::call_method(capi::import("tempfile").get(), "mkstemp", ".tmp", prefix, folder);
     const capi::PyRef descriptor = capi::check(PySequence_GetItem(made.get(), 0));
     const capi::PyRef temporary = capi::check(PySequence_GetItem(made.get(), 1));
     try {
@@ -85,7 +60,7 @@ void replace_text(PyObject* path, std::string_view text)
         capi::call_method(os.get(), "chmod", temporary, permissions);
         capi::call_method(os.get(), "replace", temporary, target);
     } catch (...) {
-        quietly([&] { capi::call_method(os.get(), "remove", temporary); });
+        capi::tolerating_errors([&] { capi::call_method(os.get(), "remove", temporary); });
         throw;
     }
 }

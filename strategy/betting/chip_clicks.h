@@ -1,7 +1,8 @@
 // Clicking a chip combination: each chip is selected, then clicked `count` times.
 #pragma once
 
-#include "strategy/betting/betting_table.h"
+#include "strategy/ports/betting_table.h"
+#include "strategy/ports/clock.h"
 
 namespace deep_harbor {
 
@@ -9,14 +10,14 @@ namespace deep_harbor {
 constexpr double kAfterChipClick = 0.05;
 
 template <class Click>
-void click_chip_counts(BettingTable& table, const BetContext& money, const std::vector<ChipCount>& counts,
-                       Click&& click)
+void click_chip_counts(BettingTable& table, Clock& clock, const BetContext& money,
+                       const std::vector<ChipCount>& counts, Click&& click)
 {
     for (const ChipCount& entry : counts) {
-        table.click_at_base_unit(entry.chip, money.balance, money.initial_balance);
+        table.select_chip(entry.chip, money.balance, money.initial_balance);
         for (std::int64_t i = 0; i < entry.count; ++i) {
             click();
-            table.sleep(kAfterChipClick);
+            clock.sleep(kAfterChipClick);
         }
     }
 }

@@ -5,12 +5,14 @@
 #include "strategy/roulette/wheel.h"
 
 #include <algorithm>
-#include <array>
 
 namespace deep_harbor {
 namespace {
 
-constexpr std::array<int, 18> kRedNumbers{1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
+// A red bet and each double street pay back this many times their stake, the stake included.
+constexpr double kRedReturn = 2.0;
+constexpr double kDoubleStreetReturn = 6.0;
+constexpr int kDoubleStreetPockets = 6;
 
 bool is_red(std::int64_t n)
 {
@@ -19,17 +21,17 @@ bool is_red(std::int64_t n)
 
 }  // namespace
 
-double place_dummy_and_cost(BettingTable& table, const BetContext& money, DummyType dummy_type,
+double place_dummy_and_cost(BettingTable& table, Clock& clock, const BetContext& money, DummyType dummy_type,
                             double min_chip)
 {
     if (dummy_type == DummyType::red) {
-        click_chip_counts(table, money, table.find_best_combination(min_chip), [&] { table.click_on_red(); });
+        click_chip_counts(table, clock, money, table.chip_combination(min_chip), [&] { table.click_red(); });
         return round_money(min_chip);
     }
     double total = 0.0;
     for (const int street : SIX_DS) {
-        click_chip_counts(table, money, table.find_best_combination(min_chip),
-                          [&] { table.click_on_six(street); });
+        click_chip_counts(table, clock, money, table.chip_combination(min_chip),
+                          [&] { table.click_double_street(street); });
         total += min_chip;
     }
     return round_money(total);
@@ -41,12 +43,12 @@ double settle_dummy(std::int64_t r, DummyType dummy_type, double min_chip, std::
     if (dummy_type == DummyType::red) {
         if (is_red(r)) {
             const double stake = dummy_stake && *dummy_stake > 0.0 ? *dummy_stake : min_chip;
-            payout += 2.0 * stake;
+            payout += kRedReturn * stake;
         }
     } else {
         const bool covered = std::any_of(SIX_DS.begin(), SIX_DS.end(), [&](int street) { return in_ds(r, street); });
         if (covered) {
-            payout += 6.0 * min_chip;
+            payout += kDoubleStreetReturn * min_chip;
         }
     }
     return round_money(payout);
@@ -54,10 +56,10 @@ double settle_dummy(std::int64_t r, DummyType dummy_type, double min_chip, std::
 
 bool in_ds(std::int64_t n, std::int64_t ds_idx)
 {
-    if (n < 1 || n > 36) {
+    if (n < 1 || n > kHighestPocket) {
         return false;
     }
-    return (n - 1) / 6 * 2 + 1 == ds_idx;
+    return (n - 1) / kDoubleStreetPockets * 2 + 1 == ds_idx;
 }
 
 }  // namespace deep_harbor

@@ -2,17 +2,18 @@
 // double streets, placed in windows without a real bet so that the casino session does not time out.
 #pragma once
 
-#include "strategy/betting/betting_table.h"
 #include "strategy/options/strategy_options.h"
+#include "strategy/ports/betting_table.h"
+#include "strategy/ports/clock.h"
 
 #include <cstdint>
 #include <optional>
 
 namespace deep_harbor {
 
-// Places the dummy bet and returns its nominal cost, rounded to cents: one minimum chip
-// for red, six for the double streets, whatever chips the host chose.
-double place_dummy_and_cost(BettingTable& table, const BetContext& money, DummyType dummy_type,
+// Places the dummy bet and returns its nominal cost, rounded to cents: one minimum chip for red,
+// six for the double streets, whatever chips the table chose.
+double place_dummy_and_cost(BettingTable& table, Clock& clock, const BetContext& money, DummyType dummy_type,
                             double min_chip);
 
 // What the table pays back for the dummy bet on result `r`, stake included; 0.0 when lost.

@@ -1,31 +1,33 @@
 // The Deep_Harbor extension module: multi-phase initialisation whose exec slot binds the
 // module's names in their fixed order. A failed import drops the half-built module, so a
 // later import starts again from the beginning.
-#include "capi/call.h"
-#include "capi/method.h"
 #include "capi/module_setup.h"
+#include "strategy/module/deep_harbor_names.h"
 #include "strategy/module/entry_points.h"
 
 namespace deep_harbor::module {
 namespace {
 
-PyMethodDef entry_point_defs[] = {
-    {"read_data_from_file", capi::keywords_method(read_data_from_file), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"process_deep_harbor_data", capi::keywords_method(process_deep_harbor_data), METH_VARARGS | METH_KEYWORDS,
-     process_deep_harbor_data_doc},
-    {"Deep_Harbor_Strategy", capi::keywords_method(deep_harbor_strategy), METH_VARARGS | METH_KEYWORDS,
-     deep_harbor_strategy_doc},
-    {"Deep_Harbor_Simulator", capi::keywords_method(deep_harbor_simulator), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"Deep_Harbor_Percentage", capi::keywords_method(deep_harbor_percentage), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"Deep_Harbor_Optimal_Base_Unit", capi::keywords_method(deep_harbor_optimal_base_unit),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-};
+// Made at the first load and kept for the process: the interpreter keeps pointers into it.
+PyMethodDef (&function_defs())[6]
+{
+    static PyMethodDef defs[] = {
+        capi::method_def<read_data_from_file>(),
+        capi::method_def<process_deep_harbor_data>(),
+        capi::method_def<deep_harbor_strategy>(),
+        capi::method_def<deep_harbor_simulator>(),
+        capi::method_def<deep_harbor_percentage>(),
+        capi::method_def<deep_harbor_optimal_base_unit>(),
+    };
+    return defs;
+}
 
 int exec_module(PyObject* module) noexcept
 {
     using capi::bind;
     using capi::import;
     return capi::exec_status([module] {
+        make_names(module);
         bind(module, "Spin_Pilot", import("Spin_Pilot"));
         bind(module, "time", import("time"));
         bind(module, "random", import("random"));
@@ -36,8 +38,19 @@ int exec_module(PyObject* module) noexcept
         bind(module, "datetime", capi::attr(import("datetime").get(), "datetime"));
         bind(module, "simpledialog", import("tkinter.simpledialog"));
         bind(module, "test", capi::to_py(0));
-        capi::bind_functions(module, entry_point_defs);
+        capi::bind_functions(module, function_defs());
     });
+}
+
+int clear_module(PyObject* module)
+{
+    clear_names(module);
+    return 0;
+}
+
+void free_module(void* module)
+{
+    clear_names(static_cast<PyObject*>(module));
 }
 
 PyModuleDef_Slot module_slots[] = {
@@ -49,12 +62,12 @@ PyModuleDef module_def = {
     PyModuleDef_HEAD_INIT,
     "Deep_Harbor",
     nullptr,  // the module carries no documentation text
-    0,
-    nullptr,  // entry points are bound by the exec slot, after the facilities
+    sizeof(ModuleState),
+    nullptr,  // functions are bound by the exec slot, after the facilities
     module_slots,
-    nullptr,
-    nullptr,
-    nullptr,
+    nullptr,  // the state holds interned strs only: nothing to traverse
+    clear_module,
+    free_module,
 };
 
 }  // namespace

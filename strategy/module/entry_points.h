@@ -1,19 +1,16 @@
-// The module's entry points, each defined beside the conversions it needs.
-// `module` is the Deep_Harbor module object: facilities are looked up on it at each use.
+// The module's six functions, each declared once beside the conversions it needs. The module's
+// exec slot binds them in this order.
 #pragma once
 
-#include <Python.h>
+#include "capi/function.h"
 
 namespace deep_harbor::module {
 
-PyObject* read_data_from_file(PyObject* module, PyObject* args, PyObject* kwargs);
-PyObject* process_deep_harbor_data(PyObject* module, PyObject* args, PyObject* kwargs);
-PyObject* deep_harbor_strategy(PyObject* module, PyObject* args, PyObject* kwargs);
-PyObject* deep_harbor_simulator(PyObject* module, PyObject* args, PyObject* kwargs);
-PyObject* deep_harbor_percentage(PyObject* module, PyObject* args, PyObject* kwargs);
-PyObject* deep_harbor_optimal_base_unit(PyObject* module, PyObject* args, PyObject* kwargs);
-
-extern const char process_deep_harbor_data_doc[];
-extern const char deep_harbor_strategy_doc[];
+extern const capi::Function<1> read_data_from_file;
+extern const capi::Function<1> process_deep_harbor_data;
+extern const capi::Function<11> deep_harbor_strategy;
+extern const capi::Function<4> deep_harbor_simulator;
+extern const capi::Function<4> deep_harbor_percentage;
+extern const capi::Function<6> deep_harbor_optimal_base_unit;
 
 }  // namespace deep_harbor::module

@@ -3,12 +3,11 @@
 #include "capi/call.h"
 #include "capi/console.h"
 #include "capi/gil.h"
-#include "capi/method.h"
 #include "capi/python_error.h"
 #include "strategy/estimators/success_estimate.h"
 #include "strategy/estimators/thread_setting.h"
+#include "strategy/module/deep_harbor_names.h"
 #include "strategy/module/entry_points.h"
-#include "strategy/module/facilities.h"
 #include "strategy/module/number_arguments.h"
 
 #include <algorithm>
@@ -44,10 +43,10 @@ MoneySettings money_arguments(const char* function, PyObject* base_unit, PyObjec
     return money;
 }
 
-unsigned thread_count(PyObject* module)
+unsigned thread_count(const DeepHarbor& module)
 {
-    const capi::PyRef environment = capi::attr(facility(module, "os").get(), "environ");
-    const capi::PyRef setting = capi::call_method(environment.get(), "get", kThreadsVariable);
+    const capi::PyRef setting = capi::call_method(module.attribute(Name::os, Name::environ).get(),
+                                                  module.name(Name::get), kThreadsVariable);
     if (setting.get() == Py_None) {
         return estimate_thread_count(std::nullopt);
     }
@@ -55,10 +54,10 @@ unsigned thread_count(PyObject* module)
 }
 
 // Each estimate takes its seed from the module's `random`, so `random.seed` makes it reproducible.
-std::uint64_t estimate_seed(PyObject* module)
+std::uint64_t estimate_seed(const DeepHarbor& module)
 {
     constexpr int kSeedBits = 64;
-    const capi::PyRef bits = capi::call_method(facility(module, "random").get(), "getrandbits", kSeedBits);
+    const capi::PyRef bits = module.call(Name::random, Name::getrandbits, kSeedBits);
     const unsigned long long seed = PyLong_AsUnsignedLongLong(bits.get());
     if (seed == static_cast<unsigned long long>(-1) && PyErr_Occurred()) {
         capi::throw_python_error();
@@ -68,7 +67,7 @@ std::uint64_t estimate_seed(PyObject* module)
 
 // Plays `runs` runs with the interpreter lock released. The calling thread takes the lock back
 // every few milliseconds to let Ctrl-C through: the estimate then stops and raises.
-std::size_t count_successes(PyObject* module, const MoneySettings& money, std::size_t runs)
+std::size_t count_successes(const DeepHarbor& module, const MoneySettings& money, std::size_t runs)
 {
     const unsigned threads = thread_count(module);
     const std::uint64_t seed = estimate_seed(module);
@@ -82,7 +81,7 @@ std::size_t count_successes(PyObject* module, const MoneySettings& money, std::s
     return estimate_success(money, seed, runs, threads, check_signals).successes;
 }
 
-double percentage(PyObject* module, const MoneySettings& money)
+double percentage(const DeepHarbor& module, const MoneySettings& money)
 {
     return success_percentage(count_successes(module, money, kRunsPerEstimate), kRunsPerEstimate);
 }
@@ -101,10 +100,10 @@ struct BaseUnit {
     double value;
 };
 
-std::vector<BaseUnit> host_base_units(PyObject* module, PyObject* casino, PyObject* table, PyObject* currency)
+std::vector<BaseUnit> host_base_units(const DeepHarbor& module, PyObject* casino, PyObject* table,
+                                      PyObject* currency)
 {
-    const capi::PyRef offered =
-        capi::call_method(facility(module, "Spin_Pilot").get(), "get_base_units", casino, table, currency);
+    const capi::PyRef offered = module.call(Name::Spin_Pilot, Name::get_base_units, casino, table, currency);
     const capi::PyRef iterator = capi::check(PyObject_GetIter(offered.get()));
     std::vector<BaseUnit> base_units;
     while (PyObject* const next = PyIter_Next(iterator.get())) {
@@ -122,67 +121,54 @@ std::vector<BaseUnit> host_base_units(PyObject* module, PyObject* casino, PyObje
     return base_units;
 }
 
+capi::PyRef simulate(PyObject* module, const capi::Function<4>::Arguments& arguments)
+{
+    const auto [base_unit, initial_balance, goal, max_loss] = arguments;
+    const MoneySettings money = money_arguments("Deep_Harbor_Simulator", base_unit, initial_balance, goal, max_loss);
+    return capi::to_py(count_successes(DeepHarbor(module), money, 1) == 1 ? "yes" : "no");
+}
+
+capi::PyRef estimate_percentage(PyObject* module, const capi::Function<4>::Arguments& arguments)
+{
+    const auto [base_unit, initial_balance, goal, max_loss] = arguments;
+    capi::print_line(kProbabilityLine);
+    const MoneySettings money = money_arguments("Deep_Harbor_Percentage", base_unit, initial_balance, goal, max_loss);
+    return capi::to_py(percentage(DeepHarbor(module), money));
+}
+
+capi::PyRef choose_base_unit(PyObject* module_object, const capi::Function<6>::Arguments& arguments)
+{
+    const auto [casino, table, currency, initial_balance, goal, max_loss] = arguments;
+    constexpr const char* kFunction = "Deep_Harbor_Optimal_Base_Unit";
+    capi::print_line(kOptimalBaseUnitLine);
+    MoneySettings money{};
+    money.initial_balance = number_argument(kFunction, "initial_balance", initial_balance);
+    money.goal = number_argument(kFunction, "goal", goal);
+    money.max_loss = number_argument(kFunction, "max_loss", max_loss);
+    const DeepHarbor module(module_object);
+    const std::vector<BaseUnit> base_units = host_base_units(module, casino, table, currency);
+    std::vector<double> percentages;
+    for (const BaseUnit& base_unit : base_units) {
+        money.base_unit = base_unit.value;
+        percentages.push_back(eligible_base_unit(money) ? percentage(module, money) : 0.0);
+    }
+    // The first of the highest: a tie goes to the base unit the host lists first.
+    const auto best = std::max_element(percentages.begin(), percentages.end());
+    const BaseUnit& chosen = base_units[static_cast<std::size_t>(best - percentages.begin())];
+    const capi::PyRef chance = capi::to_py(*best);
+    return capi::check(PyTuple_Pack(2, chosen.element.get(), chance.get()));
+}
+
 }  // namespace
 
-PyObject* deep_harbor_simulator(PyObject* module, PyObject* args, PyObject* kwargs)
-{
-    static const char* const names[] = {"base_unit", "initial_balance", "goal", "max_loss", nullptr};
-    PyObject *base_unit, *initial_balance, *goal, *max_loss;
-    if (!capi::parse_arguments(args, kwargs, "OOOO:Deep_Harbor_Simulator", names, &base_unit, &initial_balance,
-                               &goal, &max_loss)) {
-        return nullptr;
-    }
-    return capi::guarded([&] {
-        const MoneySettings money =
-            money_arguments("Deep_Harbor_Simulator", base_unit, initial_balance, goal, max_loss);
-        return capi::to_py(count_successes(module, money, 1) == 1 ? "yes" : "no");
-    });
-}
+const capi::Function<4> deep_harbor_simulator{
+    "Deep_Harbor_Simulator", {"base_unit", "initial_balance", "goal", "max_loss"}, nullptr, simulate};
 
-PyObject* deep_harbor_percentage(PyObject* module, PyObject* args, PyObject* kwargs)
-{
-    static const char* const names[] = {"base_unit", "initial_balance", "goal", "max_loss", nullptr};
-    PyObject *base_unit, *initial_balance, *goal, *max_loss;
-    if (!capi::parse_arguments(args, kwargs, "OOOO:Deep_Harbor_Percentage", names, &base_unit, &initial_balance,
-                               &goal, &max_loss)) {
-        return nullptr;
-    }
-    return capi::guarded([&] {
-        capi::print_line(kProbabilityLine);
-        const MoneySettings money =
-            money_arguments("Deep_Harbor_Percentage", base_unit, initial_balance, goal, max_loss);
-        return capi::to_py(percentage(module, money));
-    });
-}
+const capi::Function<4> deep_harbor_percentage{
+    "Deep_Harbor_Percentage", {"base_unit", "initial_balance", "goal", "max_loss"}, nullptr, estimate_percentage};
 
-PyObject* deep_harbor_optimal_base_unit(PyObject* module, PyObject* args, PyObject* kwargs)
-{
-    static const char* const names[] = {"casino", "table", "currency", "initial_balance", "goal", "max_loss",
-                                        nullptr};
-    PyObject *casino, *table, *currency, *initial_balance, *goal, *max_loss;
-    if (!capi::parse_arguments(args, kwargs, "OOOOOO:Deep_Harbor_Optimal_Base_Unit", names, &casino, &table,
-                               &currency, &initial_balance, &goal, &max_loss)) {
-        return nullptr;
-    }
-    return capi::guarded([&] {
-        constexpr const char* kFunction = "Deep_Harbor_Optimal_Base_Unit";
-        capi::print_line(kOptimalBaseUnitLine);
-        MoneySettings money{};
-        money.initial_balance = number_argument(kFunction, "initial_balance", initial_balance);
-        money.goal = number_argument(kFunction, "goal", goal);
-        money.max_loss = number_argument(kFunction, "max_loss", max_loss);
-        const std::vector<BaseUnit> base_units = host_base_units(module, casino, table, currency);
-        std::vector<double> percentages;
-        for (const BaseUnit& base_unit : base_units) {
-            money.base_unit = base_unit.value;
-            percentages.push_back(eligible_base_unit(money) ? percentage(module, money) : 0.0);
-        }
-        // The first of the highest: a tie goes to the base unit the host lists first.
-        const auto best = std::max_element(percentages.begin(), percentages.end());
-        const BaseUnit& chosen = base_units[static_cast<std::size_t>(best - percentages.begin())];
-        const capi::PyRef chance = capi::to_py(*best);
-        return capi::check(PyTuple_Pack(2, chosen.element.get(), chance.get()));
-    });
-}
+const capi::Function<6> deep_harbor_optimal_base_unit{
+    "Deep_Harbor_Optimal_Base_Unit", {"casino", "table", "currency", "initial_balance", "goal", "max_loss"}, nullptr,
+    choose_base_unit};
 
 }  // namespace deep_harbor::module

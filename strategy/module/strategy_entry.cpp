@@ -1,21 +1,19 @@
-#include "capi/call.h"
-#include "capi/method.h"
+// Deep_Harbor_Strategy as the host calls it: the host's values in, a live session played through
+// the host's modules on the calling thread.
 #include "strategy/module/entry_points.h"
-#include "strategy/module/facilities.h"
+#include "strategy/module/form_data_file.h"
 #include "strategy/module/number_arguments.h"
 #include "strategy/module/options_conversion.h"
-#include "strategy/module/python_session_host.h"
+#include "strategy/module/python_session_ports.h"
 #include "strategy/module/whole_numbers.h"
 #include "strategy/session/session_driver.h"
 
-#include <stdexcept>
-#include <string>
+#include <optional>
 
 namespace deep_harbor::module {
+namespace {
 
-const char deep_harbor_strategy_doc[] =
-    "Deep_Harbor_Strategy(casino, table, currency, base_unit, initial_balance, goal, max_loss, number, to_addr, "
-    "version, liveStats)\n--\n\n"
+constexpr char kStrategyDoc[] =
     "Play the Reze Ziraze strategy on a live table until the goal or the loss limit is reached.\n\n"
     "The wheel is divided into four overlapping slices, A, B, C and D, each the centre pocket 0, 9, 23 or\n"
     "34 and the nine pockets on either side of it. Every slice counts the results that missed it since its\n"
@@ -30,57 +28,7 @@ const char deep_harbor_strategy_doc[] =
     "sequence (mode, n, progression, increment, dummy_every, dummy_type, seed_spins). At the end the\n"
     "session is recorded and reported through the host.";
 
-namespace {
-
-constexpr char kFormDataFolder[] = "Brightwell_Roulette";
-constexpr char kFormDataFile[] = "form_data.txt";
-constexpr double kFormDataPoll = 0.1;
-
-std::string casino_name(PyObject* casino)
-{
-    return PyUnicode_Check(casino) ? capi::utf8(casino) : std::string();
-}
-
-capi::PyRef form_data_path(PyObject* module)
-{
-    const capi::PyRef os = facility(module, "os");
-    const capi::PyRef appdata = capi::call_method(os.get(), "getenv", "APPDATA");
-    if (appdata.get() == Py_None) {
-        throw std::runtime_error("the environment variable APPDATA is not set; the host's form data is read from "
-                                 "%APPDATA%\\Brightwell_Roulette\\form_data.txt");
-    }
-    const capi::PyRef path = capi::attr(os.get(), "path");
-    const capi::PyRef folder = capi::call_method(path.get(), "join", appdata, kFormDataFolder);
-    const capi::PyRef keywords = capi::check(PyDict_New());
-    capi::check_status(PyDict_SetItemString(keywords.get(), "exist_ok", Py_True));
-    capi::call_with_keywords(capi::attr(os.get(), "makedirs").get(), keywords.get(), folder);
-    return capi::call_method(path.get(), "join", folder, kFormDataFile);
-}
-
-void empty_file(PyObject* file_path)
-{
-    const capi::PyRef io = capi::check(PyImport_ImportModule("io"));
-    capi::call_method(capi::call_method(io.get(), "open", file_path, "w").get(), "close");
-}
-
-// The host writes the form data when the user submits the form. Data found at the first read is
-// taken and the file emptied; an empty file is read again every 0.1 s until data arrives, which
-// is then left in the file.
-StrategyOptions options_from_form_data_file(PyObject* module)
-{
-    const capi::PyRef file_path = form_data_path(module);
-    capi::PyRef data = read_form_data(module, file_path.get());
-    if (data.get() != Py_None) {
-        empty_file(file_path.get());
-    }
-    while (data.get() == Py_None) {
-        sleep(module, kFormDataPoll);
-        data = read_form_data(module, file_path.get());
-    }
-    return options_from_form_data(data.get());
-}
-
-StrategyOptions session_options(PyObject* module, PyObject* number)
+StrategyOptions session_options(const DeepHarbor& module, PyObject* number)
 {
     if (equals_zero(number)) {
         return options_from_form_data_file(module);
@@ -88,35 +36,40 @@ StrategyOptions session_options(PyObject* module, PyObject* number)
     return options_from_sequence(number);
 }
 
+capi::PyRef play(PyObject* module_object, const capi::Function<11>::Arguments& arguments)
+{
+    const auto [casino, table, currency, base_unit, initial_balance, goal, max_loss, number, to_addr, version,
+                live_stats] = arguments;
+    constexpr const char* kFunction = "Deep_Harbor_Strategy";
+    const SessionSettings settings{number_argument(kFunction, "base_unit", base_unit),
+                                   number_argument(kFunction, "initial_balance", initial_balance),
+                                   number_argument(kFunction, "goal", goal),
+                                   number_argument(kFunction, "max_loss", max_loss),
+                                   slow_double_button(casino)};
+    const bool shows_chart = capi::truth(live_stats);
+    const DeepHarbor module(module_object);
+    const StrategyOptions options = session_options(module, number);
+    const HostValues values{capi::PyRef::borrow(casino),    capi::PyRef::borrow(table),
+                            capi::PyRef::borrow(currency),  capi::PyRef::borrow(base_unit),
+                            capi::PyRef::borrow(to_addr),   capi::PyRef::borrow(version)};
+    PythonTable session_table(module, values);
+    PythonClock clock(module);
+    PythonRecords records(module, values);
+    std::optional<PythonChart> chart;
+    if (shows_chart) {
+        chart.emplace(module, records);
+    }
+    run_session(settings, options, {session_table, clock, records, chart ? &*chart : nullptr});
+    return capi::PyRef::borrow(Py_None);
+}
+
 }  // namespace
 
-PyObject* deep_harbor_strategy(PyObject* module, PyObject* args, PyObject* kwargs)
-{
-    static const char* const names[] = {"casino",   "table",    "currency", "base_unit", "initial_balance",
-                                        "goal",     "max_loss", "number",   "to_addr",   "version",
-                                        "liveStats", nullptr};
-    PyObject *casino, *table, *currency, *base_unit, *initial_balance, *goal, *max_loss, *number, *to_addr,
-        *version, *live_stats;
-    if (!capi::parse_arguments(args, kwargs, "OOOOOOOOOOO:Deep_Harbor_Strategy", names, &casino, &table, &currency,
-                               &base_unit, &initial_balance, &goal, &max_loss, &number, &to_addr, &version,
-                               &live_stats)) {
-        return nullptr;
-    }
-    return capi::guarded([&] {
-        constexpr const char* kFunction = "Deep_Harbor_Strategy";
-        const SessionSettings settings{casino_name(casino),
-                                       number_argument(kFunction, "base_unit", base_unit),
-                                       number_argument(kFunction, "initial_balance", initial_balance),
-                                       number_argument(kFunction, "goal", goal),
-                                       number_argument(kFunction, "max_loss", max_loss),
-                                       capi::truth(live_stats)};
-        const StrategyOptions options = session_options(module, number);
-        PythonSessionHost host(module, {capi::PyRef::borrow(casino), capi::PyRef::borrow(table),
-                                        capi::PyRef::borrow(currency), capi::PyRef::borrow(base_unit),
-                                        capi::PyRef::borrow(to_addr), capi::PyRef::borrow(version)});
-        run_session(settings, options, host);
-        return capi::PyRef::borrow(Py_None);
-    });
-}
+const capi::Function<11> deep_harbor_strategy{
+    "Deep_Harbor_Strategy",
+    {"casino", "table", "currency", "base_unit", "initial_balance", "goal", "max_loss", "number", "to_addr",
+     "version", "liveStats"},
+    [] { return std::string(kStrategyDoc); },
+    play};
 
 }  // namespace deep_harbor::module

@@ -38,14 +38,7 @@ std::int64_t normalize_result(PyObject* result)
     if (PyLong_Check(result)) {
         return saturated(result);
     }
-    try {
-        return whole_number(result);
-    } catch (const capi::PythonError& error) {
-        if (!error.is_ordinary()) {
-            throw;
-        }
-        return -1;
-    }
+    return capi::tolerating_errors(std::int64_t{-1}, [&] { return whole_number(result); });
 }
 
 }  // namespace deep_harbor::module

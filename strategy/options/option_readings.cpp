@@ -43,16 +43,6 @@ std::optional<std::int64_t> truncate_to_whole(double value)
     return saturate_to_int64(std::trunc(value));
 }
 
-std::int64_t limit_misses(std::int64_t n)
-{
-    return n < 1 ? 1 : n > 20 ? 20 : n;
-}
-
-std::int64_t limit_count(std::int64_t count)
-{
-    return count < 0 ? 0 : count;
-}
-
 StepReading read_step(double element)
 {
     if (std::isnan(element) || element == std::numeric_limits<double>::infinity()) {

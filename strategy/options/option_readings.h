@@ -1,5 +1,6 @@
-// The tolerant readings that turn loose option values into StrategyOptions fields, and
-// their limits. Values beyond 64 bits saturate; the readings never overflow.
+// The tolerant readings that turn loose option values into StrategyOptions fields. Values beyond
+// 64 bits saturate; the readings never overflow. Which reading an option takes, and its limits,
+// come from its row of the option table (option_table.h).
 #pragma once
 
 #include "strategy/options/strategy_options.h"
@@ -13,11 +14,6 @@ namespace deep_harbor {
 
 // A whole number truncated toward zero (7.9 gives 7, -2.5 gives -2); nullopt for inf and NaN.
 std::optional<std::int64_t> truncate_to_whole(double value);
-
-// `n`: 1 to 20.
-std::int64_t limit_misses(std::int64_t n);
-// `dummy_every` and `seed_spins`: 0 or more.
-std::int64_t limit_count(std::int64_t count);
 
 // One progression element read as wheel clicks.
 struct StepReading {

@@ -4,9 +4,10 @@
 #include "strategy/betting/per_number_unit.h"
 #include "strategy/betting/slice_placement.h"
 #include "strategy/roulette/money.h"
-#include "strategy/text/number_writing.h"
 #include "strategy/roulette/wheel.h"
+#include "strategy/session/session_limits.h"
 #include "strategy/session/slice_trigger.h"
+#include "strategy/text/number_writing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,6 @@ namespace {
 
 constexpr double kBetweenSpokenMessages = 7.0;
 constexpr double kAfterWindowCloses = 0.2;
-constexpr char kSlowDoubleButtonCasino[] = "Stake_us";
 
 struct PendingDummy {
     DummyType type;
@@ -36,10 +36,13 @@ std::int64_t whole_seconds(double seconds)
 
 class SessionDriver {
 public:
-    SessionDriver(const SessionSettings& settings, const StrategyOptions& options, SessionHost& host)
+    SessionDriver(const SessionSettings& settings, const StrategyOptions& options, const SessionPorts& ports)
         : settings_(settings),
           options_(options),
-          host_(host),
+          table_(ports.table),
+          clock_(ports.clock),
+          records_(ports.records),
+          chart_(ports.chart),
           trigger_(options.mode, options.n, options.progression.size())
     {
     }
@@ -56,16 +59,16 @@ private:
     void set_up()
     {
         wait_while_table_is_light();
-        host_.adjust_length_section();
-        start_time_ = host_.wall_clock();
+        table_.set_slice_section();
+        start_time_ = clock_.now();
         limits_ = {round_money(settings_.initial_balance), round_money(settings_.goal),
                    round_money(settings_.max_loss)};
         balance_ = limits_.initial_balance;
-        if (settings_.live_stats) {
-            host_.open_chart(limits_.initial_balance);
+        if (chart_ != nullptr) {
+            chart_->open(limits_.initial_balance);
         }
         read_seed_results();
-        const double min_chip = smallest_chip(host_.chip_values());
+        const double min_chip = smallest_chip(table_.chip_values());
         unit_ = {settings_.base_unit, settings_.base_unit, min_chip, options_.increment, limits_.initial_balance};
     }
 
@@ -73,15 +76,15 @@ private:
     {
         bool mute_called = false;
         bool message_told = false;
-        while (host_.is_light()) {
+        while (table_.loading()) {
             if (!mute_called) {
-                host_.mute();
+                table_.mute();
                 mute_called = true;
             }
             if (!message_told) {
-                host_.speak_message();
-                host_.sleep(kBetweenSpokenMessages);
-                host_.speak_message();
+                table_.speak_message();
+                clock_.sleep(kBetweenSpokenMessages);
+                table_.speak_message();
                 message_told = true;
             }
         }
@@ -96,18 +99,18 @@ private:
             trigger_.count_seed_result(result);
             last = result;
         };
-        if (options_.seed_spins > 0 && host_.bet_time_closed()) {
-            host_.sleep(kAfterWindowCloses);
-            if (host_.can_I_bet()) {
+        if (options_.seed_spins > 0 && table_.window_closed()) {
+            clock_.sleep(kAfterWindowCloses);
+            if (table_.window_open()) {
                 for (std::int64_t i = options_.seed_spins; i >= 1; --i) {
-                    count(host_.result_check(i));
+                    count(table_.recent_result(i));
                 }
             }
         }
-        if (host_.bet_time_closed()) {
-            host_.sleep(kAfterWindowCloses);
-            if (host_.can_I_bet()) {
-                const std::int64_t latest = host_.result_check(1);
+        if (table_.window_closed()) {
+            clock_.sleep(kAfterWindowCloses);
+            if (table_.window_open()) {
+                const std::int64_t latest = table_.recent_result(1);
                 if (last != latest) {
                     count(latest);
                 }
@@ -138,20 +141,20 @@ private:
             const std::size_t step = std::min(trigger_.prog_idx(), options_.progression.size() - 1);
             const auto step_clicks = static_cast<double>(options_.progression[step]);
             per_number_amt_ = round_money(unit_.current_per_number_unit * step_clicks);
-            total_bet_this_spin = round_money(per_number_amt_ * 19.0);
+            total_bet_this_spin = round_money(per_number_amt_ * kSliceSize);
         }
         if (total_bet_this_spin > 0.0 && limits_.stop_before_bet(balance_, total_bet_this_spin)) {
             return true;
         }
-        if (host_.can_I_bet()) {
+        if (table_.window_open()) {
             bet_in_open_window(active, total_bet_this_spin);
             await_result_of_this_window();
             settle_spin();
         } else {
             placed_real_bet_ = false;
-            if (host_.bet_time_closed()) {
-                host_.sleep(kAfterWindowCloses);
-                if (host_.can_I_bet()) {
+            if (table_.window_closed()) {
+                clock_.sleep(kAfterWindowCloses);
+                if (table_.window_open()) {
                     settle_spin();
                 }
             }
@@ -161,17 +164,17 @@ private:
 
     void bet_in_open_window(std::optional<std::size_t> active, double total_bet_this_spin)
     {
-        host_.add_chart_point(spin_ - 1, balance_);
-        if (settings_.live_stats) {
-            host_.update_chart(total_bet_this_spin);
+        records_.add_balance_point(spin_ - 1, balance_);
+        if (chart_ != nullptr) {
+            chart_->update(total_bet_this_spin);
         }
         placed_real_bet_ = active && total_bet_this_spin > 0.0;
         if (placed_real_bet_) {
-            place_slice_per_number_optimized(host_, bet_context(), SLICES[*active].center, per_number_amt_);
+            place_slice_per_number_optimized(table_, clock_, bet_context(), SLICES[*active].center, per_number_amt_);
             balance_ = round_money(balance_ - total_bet_this_spin);
             spins_since_dummy_ = 0;
         } else if (dummy_due()) {
-            const double stake = place_dummy_and_cost(host_, bet_context(), options_.dummy_type, unit_.min_chip);
+            const double stake = place_dummy_and_cost(table_, clock_, bet_context(), options_.dummy_type, unit_.min_chip);
             balance_ = round_money(balance_ - stake);
             pending_dummy_ = PendingDummy{options_.dummy_type, stake};
         }
@@ -193,17 +196,17 @@ private:
     // window to close, then for the next one to open, before reading the result.
     void await_result_of_this_window()
     {
-        while (!host_.bet_time_closed()) {
+        while (!table_.window_closed()) {
         }
         do {
-            host_.sleep(kAfterWindowCloses);
-        } while (!host_.can_I_bet());
+            clock_.sleep(kAfterWindowCloses);
+        } while (!table_.window_open());
     }
 
     void settle_spin()
     {
         ++spin_;
-        const std::int64_t r = host_.read_spin_result();
+        const std::int64_t r = table_.spin_result();
         const double prev_peak = unit_.last_peak;
         if (pending_dummy_) {
             const double payout = settle_dummy(r, pending_dummy_->type, unit_.min_chip, pending_dummy_->stake);
@@ -214,7 +217,7 @@ private:
         }
         const SliceTrigger::Settlement settlement = trigger_.settle(r, placed_real_bet_);
         if (settlement.hit) {
-            balance_ = round_money(balance_ + round_money(36.0 * per_number_amt_));
+            balance_ = round_money(balance_ + round_money(kStraightUpReturn * per_number_amt_));
         }
         if (settlement.progression_failed) {
             unit_.maybe_increment_after_fail();
@@ -224,31 +227,30 @@ private:
 
     SessionSummary close()
     {
-        host_.add_chart_point(spin_ - 1, balance_);
-        if (settings_.live_stats) {
-            host_.update_chart(0.0);
+        records_.add_balance_point(spin_ - 1, balance_);
+        if (chart_ != nullptr) {
+            chart_->update(0.0);
         }
         const Outcome outcome = session_outcome(limits_, balance_);
-        host_.format_time(whole_seconds(host_.wall_clock() - start_time_));
-        host_.take_end_date();
-        host_.save_balances();
-        const SessionReport report{outcome, limits_.initial_balance, limits_.goal, balance_};
-        host_.save_data(report);
-        host_.send_email(report);
-        if (settings_.live_stats) {
-            host_.run_chart();
+        records_.record({outcome, limits_.initial_balance, limits_.goal, balance_,
+                         whole_seconds(clock_.now() - start_time_)});
+        if (chart_ != nullptr) {
+            chart_->run();
         }
         return {outcome, balance_, spin_ - 1};
     }
 
     BetContext bet_context() const
     {
-        return {balance_, limits_.initial_balance, settings_.casino == kSlowDoubleButtonCasino};
+        return {balance_, limits_.initial_balance, settings_.slow_double_button};
     }
 
     const SessionSettings& settings_;
     const StrategyOptions& options_;
-    SessionHost& host_;
+    SessionTable& table_;
+    Clock& clock_;
+    SessionRecords& records_;
+    LiveChart* chart_;
     SliceTrigger trigger_;
     SessionLimits limits_{};
     double balance_ = 0.0;
@@ -283,10 +285,10 @@ void check_every_step_bets(double base_unit, const std::vector<std::int64_t>& pr
     }
 }
 
-SessionSummary run_session(const SessionSettings& settings, const StrategyOptions& options, SessionHost& host)
+SessionSummary run_session(const SessionSettings& settings, const StrategyOptions& options, const SessionPorts& ports)
 {
     check_every_step_bets(settings.base_unit, options.progression);
-    return SessionDriver(settings, options, host).run();
+    return SessionDriver(settings, options, ports).run();
 }
 
 }  // namespace deep_harbor

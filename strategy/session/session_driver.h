@@ -2,20 +2,30 @@
 #pragma once
 
 #include "strategy/options/strategy_options.h"
-#include "strategy/session/session_host.h"
+#include "strategy/ports/clock.h"
+#include "strategy/ports/live_chart.h"
+#include "strategy/ports/session_records.h"
+#include "strategy/ports/session_table.h"
 
 #include <cstdint>
-#include <string>
+#include <vector>
 
 namespace deep_harbor {
 
 struct SessionSettings {
-    std::string casino;  // the casino's name, when the host gave one as text
     double base_unit;
     double initial_balance;
     double goal;
     double max_loss;
-    bool live_stats;
+    bool slow_double_button;  // the casino needs a longer pause before each press of the double button
+};
+
+// What a session plays against.
+struct SessionPorts {
+    SessionTable& table;
+    Clock& clock;
+    SessionRecords& records;
+    LiveChart* chart = nullptr;  // the live chart of a session that shows one
 };
 
 struct SessionSummary {
@@ -28,7 +38,7 @@ struct SessionSummary {
 // cent on each number with the base unit. Throws std::invalid_argument naming the step.
 void check_every_step_bets(double base_unit, const std::vector<std::int64_t>& progression);
 
-// Plays the session until a stop test ends it, then records and reports it through the host.
-SessionSummary run_session(const SessionSettings& settings, const StrategyOptions& options, SessionHost& host);
+// Plays the session until a stop test ends it, then records it.
+SessionSummary run_session(const SessionSettings& settings, const StrategyOptions& options, const SessionPorts& ports);
 
 }  // namespace deep_harbor

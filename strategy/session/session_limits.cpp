@@ -26,19 +26,4 @@ Outcome session_outcome(const SessionLimits& limits, double balance)
     return Outcome::table_limit;
 }
 
-std::string_view outcome_label(Outcome outcome)
-{
-    switch (outcome) {
-    case Outcome::won:
-        return "Won";
-    case Outcome::lost:
-        return "Lost";
-    case Outcome::tied:
-        return "Tied";
-    case Outcome::table_limit:
-        break;
-    }
-    return "Table Limit";
-}
-
 }  // namespace deep_harbor

@@ -3,7 +3,7 @@
 // reaching the goal exactly does.
 #pragma once
 
-#include <string_view>
+#include "strategy/ports/session_records.h"
 
 namespace deep_harbor {
 
@@ -19,10 +19,6 @@ struct SessionLimits {
     bool stop_after_pass(double balance) const;
 };
 
-enum class Outcome { won, lost, tied, table_limit };
-
 Outcome session_outcome(const SessionLimits& limits, double balance);
-// "Won", "Lost", "Tied", "Table Limit".
-std::string_view outcome_label(Outcome outcome);
 
 }  // namespace deep_harbor

@@ -392,7 +392,7 @@ def test_an_empty_form_data_file_is_polled_until_the_host_writes_it(dh, host, ta
 
 def test_form_data_needs_appdata(dh, host, table, monkeypatch):
     monkeypatch.delenv("APPDATA", raising=False)
-    with pytest.raises(RuntimeError, match="APPDATA"):
+    with pytest.raises(ValueError, match="APPDATA"):
         play(dh, 0)
     assert host.log == []
 

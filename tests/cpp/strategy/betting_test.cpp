@@ -21,7 +21,7 @@ TEST(SlicePlacement, AnAmountThatRoundsToNothingCallsNothing)
 {
     for (const double amount : {0.004, 0.0, -0.5}) {
         ScriptedTable table;
-        place_slice_per_number_optimized(table, kMoney, 9, amount);
+        place_slice_per_number_optimized(table, table, kMoney, 9, amount);
         EXPECT_TRUE(table.calls.empty()) << amount;
     }
 }
@@ -30,7 +30,7 @@ TEST(SlicePlacement, FollowsTheOptimisersStepsWithTheirWaits)
 {
     ScriptedTable table;
     table.fixed_plan = {{ChipRef{1}, 0}, {std::nullopt, 2}};  // chip 0.2, then no chip and two doubles
-    place_slice_per_number_optimized(table, kMoney, 23, 0.8);
+    place_slice_per_number_optimized(table, table, kMoney, 23, 0.8);
     EXPECT_THAT(table.calls, ElementsAre("optimize_bet_placement 0.8", "click_at_base_unit 0.2 98.1 100",
                                          "click_on_the_wheel 23", "sleep 0.05", "sleep 0.2", "click_at_double 100",
                                          "sleep 0.2", "click_at_double 100"));
@@ -41,7 +41,7 @@ TEST(SlicePlacement, TheSlowCasinoWaitsLongerBeforeEachDoublePress)
 {
     ScriptedTable table;
     table.fixed_plan = {{ChipRef{0}, 1}};
-    place_slice_per_number_optimized(table, {50.0, 100.0, true}, 0, 0.2);
+    place_slice_per_number_optimized(table, table, {50.0, 100.0, true}, 0, 0.2);
     EXPECT_THAT(table.sleeps, ElementsAre(0.05, 0.5));
 }
 
@@ -51,7 +51,7 @@ TEST(SlicePlacement, AnEmptyPlanClicksNothing)
     table.fixed_plan = {};
     table.old_way = false;
     table.rack.clear();
-    place_slice_per_number_optimized(table, kMoney, 0, 0.1);
+    place_slice_per_number_optimized(table, table, kMoney, 0, 0.1);
     EXPECT_EQ(table.calls.front(), "optimize_bet_placement 0.1");
 }
 
@@ -59,7 +59,7 @@ TEST(SlicePlacement, OldWayClicksTheHostsCombination)
 {
     ScriptedTable table;
     table.old_way = true;
-    place_slice_per_number_optimized(table, kMoney, 34, 0.1 * 3);  // rounded to 0.3 first
+    place_slice_per_number_optimized(table, table, kMoney, 34, 0.1 * 3);  // rounded to 0.3 first
     EXPECT_THAT(table.calls, ElementsAre("optimize_bet_placement 0.3", "find_best_combination 0.3",
                                          "click_at_base_unit 0.3 98.1 100", "click_on_the_wheel 34", "sleep 0.05"));
 }
@@ -67,7 +67,7 @@ TEST(SlicePlacement, OldWayClicksTheHostsCombination)
 TEST(DummyBets, RedCostsOneMinimumChip)
 {
     ScriptedTable table;
-    EXPECT_EQ(place_dummy_and_cost(table, kMoney, DummyType::red, 0.1), 0.1);
+    EXPECT_EQ(place_dummy_and_cost(table, table, kMoney, DummyType::red, 0.1), 0.1);
     EXPECT_THAT(table.calls, ElementsAre("find_best_combination 0.1", "click_at_base_unit 0.1 98.1 100",
                                          "click_on_red", "sleep 0.05"));
 }
@@ -75,7 +75,7 @@ TEST(DummyBets, RedCostsOneMinimumChip)
 TEST(DummyBets, DoubleStreetsAskForChipsPerStreetInOrderAndCostSixChips)
 {
     ScriptedTable table;
-    EXPECT_EQ(place_dummy_and_cost(table, kMoney, DummyType::six_double_streets, 0.1), 0.6);
+    EXPECT_EQ(place_dummy_and_cost(table, table, kMoney, DummyType::six_double_streets, 0.1), 0.6);
     EXPECT_THAT(table.calls_named("click_on_six"),
                 ElementsAre("click_on_six 1", "click_on_six 3", "click_on_six 5", "click_on_six 7", "click_on_six 9",
                             "click_on_six 11"));

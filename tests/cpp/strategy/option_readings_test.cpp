@@ -1,4 +1,5 @@
 #include "strategy/options/option_readings.h"
+#include "strategy/options/option_table.h"
 #include "strategy/text/trimming.h"
 
 #include <gmock/gmock.h>
@@ -45,22 +46,26 @@ TEST(TruncateToWhole, FailsForInfinityAndNan)
 
 TEST(Limits, MissesStayWithinOneToTwenty)
 {
-    EXPECT_EQ(limit_misses(0), 1);
-    EXPECT_EQ(limit_misses(-3), 1);
-    EXPECT_EQ(limit_misses(int64_min), 1);
-    EXPECT_EQ(limit_misses(1), 1);
-    EXPECT_EQ(limit_misses(7), 7);
-    EXPECT_EQ(limit_misses(20), 20);
-    EXPECT_EQ(limit_misses(25), 20);
-    EXPECT_EQ(limit_misses(int64_max), 20);
+    const OptionRow& n = option_row("n");
+    EXPECT_EQ(n.limit(0), 1);
+    EXPECT_EQ(n.limit(-3), 1);
+    EXPECT_EQ(n.limit(int64_min), 1);
+    EXPECT_EQ(n.limit(1), 1);
+    EXPECT_EQ(n.limit(7), 7);
+    EXPECT_EQ(n.limit(20), 20);
+    EXPECT_EQ(n.limit(25), 20);
+    EXPECT_EQ(n.limit(int64_max), 20);
 }
 
 TEST(Limits, CountsAreNeverNegative)
 {
-    EXPECT_EQ(limit_count(-1), 0);
-    EXPECT_EQ(limit_count(int64_min), 0);
-    EXPECT_EQ(limit_count(0), 0);
-    EXPECT_EQ(limit_count(int64_max), int64_max);
+    for (const std::string_view name : {"dummy_every", "seed_spins"}) {
+        const OptionRow& count = option_row(name);
+        EXPECT_EQ(count.limit(-1), 0) << name;
+        EXPECT_EQ(count.limit(int64_min), 0) << name;
+        EXPECT_EQ(count.limit(0), 0) << name;
+        EXPECT_EQ(count.limit(int64_max), int64_max) << name;
+    }
 }
 
 struct StepCase {

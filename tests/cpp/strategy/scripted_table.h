@@ -1,10 +1,11 @@
-// A scripted table for driving the session core without Python: it records every host call,
-// plays a given sequence of spins, and keeps its own ledger of the chips on the table, so that
-// tests can check the session's accounting against what was really bet and paid.
+// A scripted table for driving the session core without Python: it stands in for everything a
+// session plays against (table, clock, records, live chart), records every call under the host's
+// own names, plays a given sequence of spins, and keeps its own ledger of the chips on the table,
+// so that tests can check the session's accounting against what was really bet and paid.
 #pragma once
 
 #include "strategy/roulette/wheel.h"
-#include "strategy/session/session_host.h"
+#include "strategy/session/session_driver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,7 @@ inline std::int64_t to_cents(double amount)
     return std::llround(amount * 100.0);
 }
 
-class ScriptedTable : public SessionHost {
+class ScriptedTable : public SessionTable, public Clock, public SessionRecords, public LiveChart {
 public:
     // --- script -------------------------------------------------------------------------
     std::deque<std::int64_t> spins;   // results to come, in order
@@ -47,6 +48,9 @@ public:
     std::int64_t formatted_seconds = -1;
     std::vector<double> sleeps;
 
+    // Everything the session plays against, this table; with or without the live chart.
+    SessionPorts ports(bool live_chart = false) { return {*this, *this, *this, live_chart ? this : nullptr}; }
+
     std::vector<std::string> calls_named(const std::string& prefix) const
     {
         std::vector<std::string> found;
@@ -59,7 +63,7 @@ public:
     }
 
     // --- BettingTable ------------------------------------------------------------------
-    std::optional<std::vector<PlacementStep>> optimize_bet_placement(double amount) override
+    std::optional<std::vector<PlacementStep>> placement_plan(double amount) override
     {
         log("optimize_bet_placement", amount);
         if (old_way) {
@@ -73,20 +77,20 @@ public:
         return std::vector<PlacementStep>{{ChipRef{0}, 0}};
     }
 
-    std::vector<ChipCount> find_best_combination(double amount) override
+    std::vector<ChipCount> chip_combination(double amount) override
     {
         log("find_best_combination", amount);
         answer_chips_ = {amount};
         return {{ChipRef{0}, 1}};
     }
 
-    void click_at_base_unit(ChipRef chip, double balance, double initial_balance) override
+    void select_chip(ChipRef chip, double balance, double initial_balance) override
     {
         selected_cents_ = to_cents(answer_chips_.at(chip));
         log("click_at_base_unit", answer_chips_.at(chip), balance, initial_balance);
     }
 
-    void click_on_the_wheel(int center) override
+    void click_wheel(int center) override
     {
         log("click_on_the_wheel", center);
         for (const Slice& slice : SLICES) {
@@ -100,7 +104,7 @@ public:
         throw std::logic_error("no slice is centred on " + std::to_string(center));
     }
 
-    void click_at_double(double initial_balance) override
+    void press_double(double initial_balance) override
     {
         log("click_at_double", initial_balance);
         for (auto& [spot, cents] : bets_) {
@@ -109,13 +113,13 @@ public:
         }
     }
 
-    void click_on_red() override
+    void click_red() override
     {
         log("click_on_red");
         add_bet("red", selected_cents_);
     }
 
-    void click_on_six(int double_street) override
+    void click_double_street(int double_street) override
     {
         log("click_on_six", double_street);
         add_bet("ds" + std::to_string(double_street), selected_cents_);
@@ -128,17 +132,17 @@ public:
         clock += seconds;
     }
 
-    // --- SessionHost -------------------------------------------------------------------
-    bool is_light() override
+    // --- SessionTable ------------------------------------------------------------------
+    bool loading() override
     {
         log("is_light");
         return light_answers-- > 0;
     }
     void mute() override { log("mute"); }
     void speak_message() override { log("speak_message"); }
-    void adjust_length_section() override { log("adjust_length_section"); }
+    void set_slice_section() override { log("adjust_length_section"); }
 
-    bool bet_time_closed() override
+    bool window_closed() override
     {
         log("bet_time_closed");
         if (window_open_) {
@@ -154,7 +158,7 @@ public:
         return true;
     }
 
-    bool can_I_bet() override
+    bool window_open() override
     {
         log("can_I_bet");
         if (!window_open_ && late_left_-- <= 0) {
@@ -164,14 +168,14 @@ public:
         return window_open_;
     }
 
-    std::int64_t result_check(std::int64_t i) override
+    std::int64_t recent_result(std::int64_t i) override
     {
         log("result_check", i);
         const auto size = static_cast<std::int64_t>(history.size());
         return i >= 1 && i <= size ? history[static_cast<std::size_t>(size - i)] : -1;
     }
 
-    std::int64_t read_spin_result() override { return result_check(1); }
+    std::int64_t spin_result() override { return recent_result(1); }
 
     std::optional<std::vector<double>> chip_values() override
     {
@@ -179,33 +183,31 @@ public:
         return chips;
     }
 
-    double wall_clock() override { return clock; }
+    // --- Clock ---------------------------------------------------------------------------
+    double now() override { return clock; }
 
-    void add_chart_point(std::int64_t results_read, double balance) override
+    // --- SessionRecords ------------------------------------------------------------------
+    void add_balance_point(std::int64_t results_read, double balance) override
     {
         chart_points.emplace_back(results_read, balance);
     }
-    void open_chart(double initial_balance) override { log("open_chart", initial_balance); }
-    void update_chart(double coming_stake) override { log("update_chart", coming_stake); }
-    void run_chart() override { log("run_chart"); }
 
-    void format_time(std::int64_t seconds) override
+    void record(const SessionReport& report) override
     {
-        log("format_time", seconds);
-        formatted_seconds = seconds;
-    }
-    void take_end_date() override { log("take_end_date"); }
-    void save_balances() override { log("save_balances"); }
-    void save_data(const SessionReport& report) override
-    {
+        log("format_time", report.duration_seconds);
+        formatted_seconds = report.duration_seconds;
+        log("take_end_date");
+        log("save_balances");
         log("save_data");
         saved = report;
-    }
-    void send_email(const SessionReport& report) override
-    {
         log("send_email");
         mailed = report;
     }
+
+    // --- LiveChart -----------------------------------------------------------------------
+    void open(double initial_balance) override { log("open_chart", initial_balance); }
+    void update(double coming_stake) override { log("update_chart", coming_stake); }
+    void run() override { log("run_chart"); }
 
 private:
     template <class... Values>

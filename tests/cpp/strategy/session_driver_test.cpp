@@ -28,10 +28,20 @@ StrategyOptions options_with(StartMode mode, std::int64_t n, std::vector<std::in
     return options;
 }
 
-SessionSettings settings_with(double base_unit, double initial_balance, double goal, double max_loss,
-                              bool live_stats = false)
+// The money settings, and whether the session shows the live chart.
+struct Setup {
+    SessionSettings settings;
+    bool live_chart;
+};
+
+Setup settings_with(double base_unit, double initial_balance, double goal, double max_loss, bool live_chart = false)
 {
-    return {"Brightwell", base_unit, initial_balance, goal, max_loss, live_stats};
+    return {{base_unit, initial_balance, goal, max_loss, false}, live_chart};
+}
+
+SessionSummary play(const Setup& setup, const StrategyOptions& options, ScriptedTable& table)
+{
+    return run_session(setup.settings, options, table.ports(setup.live_chart));
 }
 
 std::vector<std::string> first_calls(const ScriptedTable& table, std::size_t count)
@@ -45,7 +55,7 @@ TEST(SessionDriver, SetUpWaitsForTheTableReadsTheLatestResultAndTheChips)
     table.light_answers = 2;
     table.spins = {9, 0};
     StrategyOptions options = options_with(StartMode::immediate, 1, {1});
-    run_session(settings_with(0.1, 100, 1, 20, true), options, table);
+    play(settings_with(0.1, 100, 1, 20, true), options, table);
     EXPECT_THAT(first_calls(table, 14),
                 ElementsAre("is_light", "mute", "speak_message", "sleep 7", "speak_message", "is_light", "is_light",
                             "adjust_length_section", "open_chart 100", "bet_time_closed", "sleep 0.2", "can_I_bet",
@@ -59,7 +69,7 @@ TEST(SessionDriver, SeedReadingTakesTheRecentResultsOldestFirstThenTheLatestOnce
     table.spins = {9, 9, 0};
     StrategyOptions options = options_with(StartMode::immediate, 1, {1});
     options.seed_spins = 3;
-    run_session(settings_with(0.1, 100, 1, 20), options, table);
+    play(settings_with(0.1, 100, 1, 20), options, table);
     EXPECT_THAT(first_calls(table, 13),
                 ElementsAre("is_light", "adjust_length_section", "bet_time_closed", "sleep 0.2", "can_I_bet",
                             "result_check 3", "result_check 2", "result_check 1", "bet_time_closed", "sleep 0.2",
@@ -71,7 +81,7 @@ TEST(SessionDriver, AWinIsPaidAndTheSessionClosesWithItsRecord)
     ScriptedTable table;
     table.spins = {9, 0};  // 9 is counted at set-up: A starts at n = 1 and wins on 0
     const SessionSummary summary =
-        run_session(settings_with(0.1, 100, 1, 20, true), options_with(StartMode::immediate, 1, {1, 2}), table);
+        play(settings_with(0.1, 100, 1, 20, true), options_with(StartMode::immediate, 1, {1, 2}), table);
     EXPECT_EQ(summary.outcome, Outcome::won);
     EXPECT_EQ(summary.balance, 101.7);  // 100 - 1.9 + 3.6
     EXPECT_EQ(summary.results_read, 1);
@@ -92,7 +102,7 @@ TEST(SessionDriver, TheDurationIsTruncatedToWholeSeconds)
 {
     ScriptedTable table;
     table.spins = {9, 0};
-    run_session(settings_with(0.1, 100, 1, 20), options_with(StartMode::immediate, 1, {1}), table);
+    play(settings_with(0.1, 100, 1, 20), options_with(StartMode::immediate, 1, {1}), table);
     EXPECT_EQ(table.formatted_seconds, static_cast<std::int64_t>(std::trunc(table.clock - 1000.0)));
 }
 
@@ -103,7 +113,7 @@ TEST(SessionDriver, ABetIsSettledByItsOwnSpinWhateverTheHostAnswersMeanwhile)
     table.close_waits = 2;        // the window is still open twice after the bet
     table.late_next_windows = 2;  // and the next one opens late
     const SessionSummary summary =
-        run_session(settings_with(0.1, 100, 1, 20), options_with(StartMode::immediate, 1, {1}), table);
+        play(settings_with(0.1, 100, 1, 20), options_with(StartMode::immediate, 1, {1}), table);
     EXPECT_EQ(summary.balance, 101.7);
     EXPECT_EQ(table.ledger_cents, 170);
     const auto bet = std::find(table.calls.begin(), table.calls.end(), "sleep 0.05");
@@ -118,7 +128,7 @@ TEST(SessionDriver, ABetThatWouldCrossTheLossLimitEndsTheSessionUnplaced)
     ScriptedTable table;
     table.spins = {9, 9, 9};  // A loses twice: 100 - 9.5 - 9.5 = 81; the next 9.5 would leave 71.5
     const SessionSummary summary =
-        run_session(settings_with(0.5, 100, 30, 20), options_with(StartMode::immediate, 1, {1, 1}), table);
+        play(settings_with(0.5, 100, 30, 20), options_with(StartMode::immediate, 1, {1, 1}), table);
     EXPECT_EQ(summary.balance, 81.0);
     EXPECT_EQ(summary.outcome, Outcome::table_limit);
     EXPECT_EQ(table.calls_named("optimize_bet_placement").size(), 2u);
@@ -129,7 +139,7 @@ TEST(SessionDriver, AFirstBetAboveTheLossLimitLeavesTheSessionTied)
     ScriptedTable table;
     table.spins = {9};
     const SessionSummary summary =
-        run_session(settings_with(1.4, 100, 30, 20), options_with(StartMode::immediate, 1, {1}), table);
+        play(settings_with(1.4, 100, 30, 20), options_with(StartMode::immediate, 1, {1}), table);
     EXPECT_EQ(summary.outcome, Outcome::tied);
     EXPECT_TRUE(table.calls_named("optimize_bet_placement").empty());
 }
@@ -140,7 +150,7 @@ TEST(SessionDriver, KeepAliveBetsComeEveryNthWindowWithoutARealBet)
     table.spins = std::deque<std::int64_t>(20, 9);  // red, and never hits A, C or D before n = 20
     StrategyOptions options = options_with(StartMode::immediate, 20, {1});
     options.dummy_every = 2;
-    run_session(settings_with(0.1, 100, 0.3, 20), options, table);
+    play(settings_with(0.1, 100, 0.3, 20), options, table);
     std::vector<double> balances;
     for (const auto& point : table.chart_points) {
         balances.push_back(point.second);
@@ -155,7 +165,7 @@ TEST(SessionDriver, ARealBetRestartsTheKeepAliveCount)
     table.spins = std::deque<std::int64_t>(20, 9);  // windows alternate: no bet, a lost bet, ...
     StrategyOptions options = options_with(StartMode::immediate, 2, {1});
     options.dummy_every = 2;
-    const SessionSummary summary = run_session(settings_with(0.1, 100, 30, 5), options, table);
+    const SessionSummary summary = play(settings_with(0.1, 100, 30, 5), options, table);
     EXPECT_EQ(summary.balance, 96.2);
     EXPECT_TRUE(table.calls_named("click_on_red").empty());
 }
@@ -168,7 +178,7 @@ TEST(SessionDriver, AFailedProgressionRaisesTheUnitUntilANewPeak)
     table.spins = {9, 9, 0, 9};
     StrategyOptions options = options_with(StartMode::immediate, 1, {1});
     options.increment = true;
-    run_session(settings_with(0.1, 100, 3, 20), options, table);
+    play(settings_with(0.1, 100, 3, 20), options, table);
     EXPECT_THAT(table.calls_named("optimize_bet_placement"),
                 ElementsAre("optimize_bet_placement 0.1", "optimize_bet_placement 0.2", "optimize_bet_placement 0.1"));
 }
@@ -186,7 +196,7 @@ TEST_P(RefusedProgressionTest, IsRefusedBeforeAnyHostCall)
     const RefusedProgression& c = GetParam();
     ScriptedTable table;
     try {
-        run_session(settings_with(c.base_unit, 100, 10, 20), options_with(StartMode::immediate, 1, c.progression),
+        play(settings_with(c.base_unit, 100, 10, 20), options_with(StartMode::immediate, 1, c.progression),
                     table);
         FAIL() << "no error";
     } catch (const std::invalid_argument& error) {
@@ -230,7 +240,7 @@ TEST(SessionDriver, TheBalanceAlwaysMatchesTheTablesLedger)
         options.dummy_every = pick(0, 3);
         options.dummy_type = pick(0, 1) ? DummyType::red : DummyType::six_double_streets;
         options.seed_spins = pick(0, 5);
-        const SessionSummary summary = run_session(settings_with(0.1, 100, 5, 20), options, table);
+        const SessionSummary summary = play(settings_with(0.1, 100, 5, 20), options, table);
         EXPECT_EQ(testing::to_cents(summary.balance) - 10000, table.ledger_cents) << "seed " << seed;
         ASSERT_TRUE(table.mailed) << "seed " << seed;
         EXPECT_EQ(table.mailed->balance, summary.balance) << "seed " << seed;

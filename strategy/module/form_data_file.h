@@ -1,0 +1,18 @@
+// The host's form-data file: where it is, how it is read, and how a session waits for it.
+#pragma once
+
+#include "capi/py_ref.h"
+#include "strategy/module/deep_harbor_names.h"
+#include "strategy/options/strategy_options.h"
+
+namespace deep_harbor::module {
+
+// The file's decoded JSON value, or None for an empty file.
+capi::PyRef read_form_data(const DeepHarbor& module, PyObject* file_path);
+
+// The options of the form the host stored under APPDATA. Data found at the first read is taken and
+// the file emptied; an empty file is read again every 0.1 s (through the module's `time`) until
+// data arrives, which is then left in the file.
+StrategyOptions options_from_form_data_file(const DeepHarbor& module);
+
+}  // namespace deep_harbor::module

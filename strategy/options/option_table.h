@@ -1,0 +1,68 @@
+// The seven options of a session, one row each: everything the host's form data, the host's
+// option sequence, the tuple given back to the host, the documentation and the command line know
+// of an option. Adding an option is adding a field to StrategyOptions and a row here; the readings
+// of its value type (option_readings.h) and the module's conversions follow from the row.
+#pragma once
+
+#include "strategy/options/strategy_options.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace deep_harbor {
+
+// The field an option fills; its type decides how a value is read and shown.
+using OptionField = std::variant<StartMode StrategyOptions::*, std::int64_t StrategyOptions::*,
+                                 std::vector<std::int64_t> StrategyOptions::*, bool StrategyOptions::*,
+                                 DummyType StrategyOptions::*>;
+
+struct OptionRow {
+    std::string_view name;                  // the field's name, as the host's tuple orders it
+    std::array<std::string_view, 3> keys;   // form-data keys, tried in order; empty ones unused
+    OptionField field;
+    std::string_view meaning;               // one line for the documentation and the command line
+    std::string_view flag;                  // the command line's flag, without its dashes
+    // Whole numbers: the range a reading is limited to (the fallback too).
+    std::int64_t lowest = 0;
+    std::int64_t highest = std::numeric_limits<std::int64_t>::max();
+
+    // A whole number brought into [lowest, highest].
+    std::int64_t limit(std::int64_t value) const;
+};
+
+// In the order of StrategyOptions, which is the order of the host's tuple and sequence.
+inline constexpr std::array<OptionRow, 7> kOptionTable{{
+    {"mode", {"start_mode", "dh_mode", "mode"}, &StrategyOptions::mode,
+     "immediate: play a slice as soon as it has missed n times; catch: arm it then, play it from its next hit",
+     "mode"},
+    {"n", {"wait", "n", "misses"}, &StrategyOptions::n, "misses in a row that start or arm a slice", "misses", 1,
+     20},
+    {"progression", {"progression", "dh_prog", "prog"}, &StrategyOptions::progression,
+     "wheel clicks per step; one click puts one per-number unit on each pocket of the slice", "progression"},
+    {"increment", {"increment", "dh_increment"}, &StrategyOptions::increment,
+     "raise the per-number unit by one minimum chip after a failed progression, until a new balance peak",
+     "increment"},
+    {"dummy_every", {"dummy_every", "dh_dummy_every", "dummy_n"}, &StrategyOptions::dummy_every,
+     "betting windows without a real bet before a keep-alive bet; 0 for none", "keep-alive-every"},
+    {"dummy_type", {"dummy_type", "dh_dummy_type"}, &StrategyOptions::dummy_type,
+     "the keep-alive bet: one minimum chip on red, or on each of the six double streets", "keep-alive-type"},
+    {"seed_spins", {"seed_spins", "dh_seed", "seed"}, &StrategyOptions::seed_spins,
+     "the table's latest results read at start-up to fill the miss counts", "seed-spins"},
+}};
+
+// The row named `name` (a field name such as "n"); std::invalid_argument for any other name.
+const OptionRow& option_row(std::string_view name);
+
+// An option's value as the host's interpreter writes it: immediate, 10, [1, 1, 2, 3, 5, 8], False, red.
+std::string option_value_text(const OptionRow& row, const StrategyOptions& options);
+
+// The documentation of the form-data reading, made from the table.
+const std::string& form_data_documentation();
+
+}  // namespace deep_harbor
