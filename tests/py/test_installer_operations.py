@@ -26,23 +26,16 @@ def call_operation(folder, operation, content, anchor, block="<X>\n", then=""):
     return path.read_bytes(), lines
 
 
+# Where each placement puts the block has its case table beside the C++ insertion; here, each
+# operation once through the host's call, the printed outcomes, and the file's text as read and written.
 @pytest.mark.parametrize("operation, content, anchor, block, expected, printed", [
-    pytest.param("add_code_after_line", b"T1\nT2\n", "T", "<X>\n", "T1<X>\nT2\n", [], id="first_match_only"),
-    pytest.param("add_code_after_line", b"  <b>T</b>  \n", "T</b>", "<X>\n", "  <b>T</b>  <X>\n", [],
-                 id="part_of_a_line_keeps_its_trailing_spaces"),
-    pytest.param("add_code_after_line", b"<option>S</option>\n", "<option>S</option> ", "<X>\n", UNCHANGED,
-                 [NOT_FOUND.format("<option>S</option> ")], id="trailing_space_of_the_anchor_counts"),
-    pytest.param("add_code_after_line", b"target\n", "Target", "<X>\n", UNCHANGED, [NOT_FOUND.format("Target")],
-                 id="case_counts"),
-    pytest.param("add_code_after_line", b"", "T", "<X>\n", UNCHANGED, [NOT_FOUND.format("T")], id="empty_file"),
-    pytest.param("add_code_after_line", b"A\nT", "T", "\nX\n", "A\nT\nX\n", [],
-                 id="last_line_without_break_still_gets_its_own_line"),
+    pytest.param("add_code_after_line", b"A\nT\nB\n", "T", "<X>\n", "A\nT<X>\nB\n", [], id="after_line"),
     pytest.param("add_code_after_two_lines", b"A\nT\nB\nC\n", "T", "<X>\n", "A\nT\nB\n<X>\nB\nC\n", [],
                  id="two_lines_repeats_the_next_line"),
     pytest.param("add_code_after_three_lines", b"A\nT\nB\nC\nD\nE\n", "T", "<X>\n",
                  "A\nT\nB\nC\nD\n<X>\nB\nC\nD\nE\n", [], id="three_lines_repeats_the_next_three"),
-    pytest.param("add_code_after_two_lines", b"A\nT\n", "T", "<X>\n", "A\nT\n<X>\n", [], id="two_lines_at_the_end"),
-    pytest.param("add_code_after_three_lines", b"A\nT", "T", "<X>\n", "A\nT<X>\n", [], id="three_lines_at_the_end"),
+    pytest.param("add_code_after_line", b"<option>S</option>\n", "<option>S</option> ", "<X>\n", UNCHANGED,
+                 [NOT_FOUND.format("<option>S</option> ")], id="anchor_not_found"),
     pytest.param("add_code_after_three_lines", b"A\nT\nB\n", "T", "<X>\n", UNCHANGED,
                  ["An error occurred: the code goes after the 3 lines that follow the target line 2, "
                   "but the file ends 1 line after it"], id="three_lines_one_before_the_end"),

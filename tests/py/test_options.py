@@ -86,13 +86,13 @@ def test_an_empty_text_under_the_first_key_gives_the_fallback_not_the_next_key(d
 
 
 # --- whole numbers ---------------------------------------------------------------------
+# The text syntax and the limits have their case tables beside the C++ readings; here, what the
+# conversion of the interpreter's values adds.
 
 @pytest.mark.parametrize("raw,expected", [
-    ("0", 1), ("-3", 1), ("25", 20), ("1e9", 20), ("7.9", 7), ("abc", 10), ("inf", 10), ("-inf", 10),
-    ("nan", 10), ("", 10), (True, 1), (False, 1), (7, 7), (7.9, 7), (-2.5, 1), (None, 10), ([5], 10),
-    ({"n": 5}, 10), (" 12\n", 12), ("1_5", 15), ("1__5", 10), ("0x10", 10), ("1,5", 10), ("5.", 5),
-    (".5e1", 5), ("1e400", 10), (HUGE_INT, 10), (2**80, 20), (float("nan"), 10), (1e300, 20),
-    ("\u00a08\u3000", 8), ("\ud800", 10), ("8\x00", 10),
+    ("0", 1), ("25", 20), ("7.9", 7), ("abc", 10), ("nan", 10), ("", 10), (True, 1), (False, 1), (7, 7),
+    (7.9, 7), (-2.5, 1), (None, 10), ([5], 10), ({"n": 5}, 10), (HUGE_INT, 10), (2**80, 20),
+    (float("nan"), 10), (1e300, 20), ("\u00a08\u3000", 8), ("\ud800", 10), ("8\x00", 10),
 ], ids=short_id)
 def test_n_reading(dh, raw, expected):
     assert field(dh, {"n": raw}, "n") == expected
@@ -182,28 +182,27 @@ def test_an_interrupt_in_the_literal_reader_reaches_the_caller(dh, monkeypatch):
 
 
 # --- increment, mode, dummy_type -------------------------------------------------------
+# The option words have their case tables beside the C++ readings; here, one text each and the
+# values that are no text, which reach the words through the interpreter's str().
 
 @pytest.mark.parametrize("raw,expected", [
-    ("True", True), (" YES ", True), ("on", True), ("1", True), (1, True), (True, True), ("\u3000On\n", True),
-    ("False", False), ("no", False), ("y", False), ("", False), (None, False), (1.0, False), ("1.0", False),
-    (2, False), (0, False), (False, False), ([1], False), ({"a": 1}, False), (HUGE_INT, False),
+    ("True", True), ("\u3000On\n", True), ("False", False), (1, True), (True, True), (None, False),
+    (1.0, False), (2, False), (0, False), (False, False), ([1], False), ({"a": 1}, False), (HUGE_INT, False),
 ], ids=short_id)
 def test_increment_reading(dh, raw, expected):
     assert field(dh, {"increment": raw}, "increment") is expected
 
 
 @pytest.mark.parametrize("raw,expected", [
-    (" Catch", "catch"), ("C", "catch"), ("chase", "catch"), ("\u00a0CATCH", "catch"), ("catch", "catch"),
-    ("xcatch", "immediate"), ("", "immediate"), (None, "immediate"), (0, "immediate"),
-    ("immediate", "immediate"), (True, "immediate"), (["catch"], "immediate"), (HUGE_INT, "immediate"),
+    ("\u00a0CATCH", "catch"), ("immediate", "immediate"), (None, "immediate"), (0, "immediate"),
+    (True, "immediate"), (["catch"], "immediate"), (HUGE_INT, "immediate"),
 ], ids=short_id)
 def test_mode_reading(dh, raw, expected):
     assert field(dh, {"mode": raw}, "mode") == expected
 
 
 @pytest.mark.parametrize("raw,expected", [
-    ("RED", "red"), (" six_ds ", "six_ds"), ("SIX_DS", "six_ds"), ("six-ds", "red"), ("none", "red"),
-    (None, "red"), ("", "red"), (1, "red"), (["six_ds"], "red"),
+    (" six_ds ", "six_ds"), ("none", "red"), (None, "red"), (1, "red"), (["six_ds"], "red"),
 ], ids=short_id)
 def test_dummy_type_reading(dh, raw, expected):
     assert field(dh, {"dummy_type": raw}, "dummy_type") == expected

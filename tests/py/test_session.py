@@ -404,15 +404,13 @@ def test_a_missing_form_data_folder_is_created_and_a_missing_file_is_an_error(dh
     assert host.log == []
 
 
-@pytest.mark.parametrize("max_loss, results, outcome, balance, bets", [
-    (9.5, (9, 9), "Table Limit", 90.5, 1),   # lands exactly on the loss limit: the next bet is refused
-    (9.49, (9,), "Tied", 100.0, 0),           # the first bet would cross the limit: never placed
-])
-def test_the_loss_limit_boundaries(dh, host, table, max_loss, results, outcome, balance, bets):
-    script(table, *results)
-    play(dh, ["immediate", 1, [1, 1], False, 0, "red", 0], base_unit=0.5, goal=30, max_loss=max_loss)
-    assert record(table)[6:8] == [balance, outcome]
-    assert len(calls(host, "optimize_bet_placement")) == bets
+# The boundaries themselves have their cases beside the C++ stop tests; here, that the host's
+# money values reach them and the record tells the outcome.
+def test_a_session_stopped_at_the_loss_limit_is_recorded(dh, host, table):
+    script(table, 9, 9)  # lands exactly on the loss limit: the next bet is refused
+    play(dh, ["immediate", 1, [1, 1], False, 0, "red", 0], base_unit=0.5, goal=30, max_loss=9.5)
+    assert record(table)[6:8] == [90.5, "Table Limit"]
+    assert len(calls(host, "optimize_bet_placement")) == 1
 
 
 @pytest.mark.parametrize("goal, outcome", [(1.7, "Won"), (1.71, "Table Limit")])

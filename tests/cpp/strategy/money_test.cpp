@@ -31,6 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundingCase{2.675, 2.67},            // held as 2.67499999999999982...
         RoundingCase{1.005, 1.0},             // held as 1.00499999999999989...
         RoundingCase{0.004, 0.0},
+        RoundingCase{0.005, 0.01},            // 0.005 * 100 lands on a half; the exact product lies above it
+        RoundingCase{-0.005, -0.01},
+        RoundingCase{0.015, 0.01},            // 0.015 * 100 lands on a half; the exact product lies below it
         RoundingCase{0.036, 0.04},
         RoundingCase{-0.004, -0.0},           // keeps its sign, as the interpreter does
         RoundingCase{0.125, 0.12},            // exact tie: to the even cent

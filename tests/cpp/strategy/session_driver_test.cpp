@@ -76,6 +76,20 @@ TEST(SessionDriver, SeedReadingTakesTheRecentResultsOldestFirstThenTheLatestOnce
                             "can_I_bet", "result_check 1", "get_base_units"));
 }
 
+TEST(SessionDriver, TheLatestResultIsCountedOnceAtStartUp)
+{
+    // Each close test at start-up finds the window open and spins it: 9 (in B only) is read as the
+    // one seed result, then 9 again as the latest, which repeats it and is not counted. That leaves
+    // A one miss short of n = 2: A starts after the next 9 and wins on 0 at its first step.
+    ScriptedTable table;
+    table.spins = {9, 9, 9, 0};
+    StrategyOptions options = options_with(StartMode::immediate, 2, {1, 2});
+    options.seed_spins = 1;
+    const SessionSummary summary = play(settings_with(0.1, 100, 1, 20), options, table);
+    EXPECT_EQ(summary.balance, 101.7);  // counted twice, A would bet at once, lose, and win at step 2: 101.5
+    EXPECT_EQ(summary.results_read, 2);
+}
+
 TEST(SessionDriver, AWinIsPaidAndTheSessionClosesWithItsRecord)
 {
     ScriptedTable table;

@@ -1,0 +1,76 @@
+#include "strategy/options/option_readings.h"
+#include "strategy/options/option_table.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace deep_harbor {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(OptionTable, RowsFollowTheHostsTupleAndFillEachFieldOnce)
+{
+    std::vector<std::string_view> names;
+    for (const OptionRow& row : kOptionTable) {
+        names.push_back(row.name);
+    }
+    EXPECT_THAT(names, ::testing::ElementsAre("mode", "n", "progression", "increment", "dummy_every", "dummy_type",
+                                              "seed_spins"));
+    // Every row writes a field of its own: filling each from a distinct value changes all seven.
+    StrategyOptions options;
+    const StrategyOptions defaults;
+    for (const OptionRow& row : kOptionTable) {
+        std::visit(
+            [&](auto field) {
+                using Value = std::decay_t<decltype(options.*field)>;
+                if constexpr (std::is_same_v<Value, StartMode>) {
+                    options.*field = StartMode::catch_hit;
+                } else if constexpr (std::is_same_v<Value, std::int64_t>) {
+                    options.*field += 1;
+                } else if constexpr (std::is_same_v<Value, bool>) {
+                    options.*field = !(options.*field);
+                } else if constexpr (std::is_same_v<Value, DummyType>) {
+                    options.*field = DummyType::six_double_streets;
+                } else {
+                    options.*field = {7};
+                }
+            },
+            row.field);
+    }
+    for (const OptionRow& row : kOptionTable) {
+        EXPECT_NE(option_value_text(row, options), option_value_text(row, defaults)) << row.name;
+    }
+}
+
+TEST(OptionTable, DefaultsReadAsTheInterpreterWritesThem)
+{
+    const StrategyOptions defaults;
+    std::string shown;
+    for (const OptionRow& row : kOptionTable) {
+        shown += std::string(shown.empty() ? "" : " ") + option_value_text(row, defaults);
+    }
+    EXPECT_EQ(shown, "immediate 10 [1, 1, 2, 3, 5, 8] False 0 red 13");
+}
+
+TEST(OptionTable, DocumentationNamesEveryKeyAndDefault)
+{
+    const std::string& doc = form_data_documentation();
+    EXPECT_EQ(doc.rfind("Parse HTML form data for Deep_Harbor_Strategy.", 0), 0u);
+    for (const OptionRow& row : kOptionTable) {
+        for (const std::string_view key : row.keys) {
+            EXPECT_THAT(doc, HasSubstr(std::string(key))) << row.name;
+        }
+    }
+    EXPECT_THAT(doc, HasSubstr("1 to 20; keys wait, n, misses; default 10."));
+}
+
+TEST(OptionTable, UnknownNameIsRefused)
+{
+    EXPECT_THROW(option_row("misses"), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace deep_harbor
