@@ -29,73 +29,94 @@ StrategyOptions options_with(StartMode mode, std::int64_t n, std::vector<std::in
 }
 
 // The money settings, and whether the session shows the live chart.
-struct Setup {
+struct SessionSetup {
     SessionSettings settings;
     bool live_chart;
 };
 
-Setup settings_with(double base_unit, double initial_balance, double goal, double max_loss, bool live_chart = false)
+SessionSetup settings_with(double base_unit, double initial_balance, double goal, double max_loss, bool live_chart = false)
 {
     return {{base_unit, initial_balance, goal, max_loss, false}, live_chart};
 }
 
-SessionSummary play(const Setup& setup, const StrategyOptions& options, ScriptedTable& table)
+SessionSummary play(const SessionSetup& setup, const StrategyOptions& options, ScriptedTable& table)
 {
     return run_session(setup.settings, options, table.ports(setup.live_chart));
 }
+
+// A session on a scripted table; whatever a test checks, every session it plays ends with its
+// balance moved exactly as the table's own count of stakes and payouts.
+class SessionDriverTest : public ::testing::Test {
+protected:
+    SessionSummary play(const SessionSetup& setup, const StrategyOptions& options)
+    {
+        initial_balance_ = setup.settings.initial_balance;
+        summary_ = deep_harbor::play(setup, options, table);
+        return *summary_;
+    }
+
+    void TearDown() override
+    {
+        if (summary_) {
+            EXPECT_EQ(deep_harbor::testing::to_cents(summary_->balance) - deep_harbor::testing::to_cents(initial_balance_), table.ledger_cents);
+        }
+    }
+
+    ScriptedTable table;
+
+private:
+    std::optional<SessionSummary> summary_;
+    double initial_balance_ = 0.0;
+};
 
 std::vector<std::string> first_calls(const ScriptedTable& table, std::size_t count)
 {
     return {table.calls.begin(), table.calls.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
-TEST(SessionDriver, SetUpWaitsForTheTableReadsTheLatestResultAndTheChips)
+TEST_F(SessionDriverTest, SetUpWaitsForTheTableReadsTheLatestResultAndTheChips)
 {
-    ScriptedTable table;
     table.light_answers = 2;
     table.spins = {9, 0};
     StrategyOptions options = options_with(StartMode::immediate, 1, {1});
-    play(settings_with(0.1, 100, 1, 20, true), options, table);
+    play(settings_with(0.1, 100, 1, 20, true), options);
     EXPECT_THAT(first_calls(table, 14),
                 ElementsAre("is_light", "mute", "speak_message", "sleep 7", "speak_message", "is_light", "is_light",
                             "adjust_length_section", "open_chart 100", "bet_time_closed", "sleep 0.2", "can_I_bet",
                             "result_check 1", "get_base_units"));
 }
 
-TEST(SessionDriver, SeedReadingTakesTheRecentResultsOldestFirstThenTheLatestOnce)
+TEST_F(SessionDriverTest, SeedReadingTakesTheRecentResultsOldestFirstThenTheLatestOnce)
 {
-    ScriptedTable table;
     table.history = {5, 9, 0};
     table.spins = {9, 9, 0};
     StrategyOptions options = options_with(StartMode::immediate, 1, {1});
     options.seed_spins = 3;
-    play(settings_with(0.1, 100, 1, 20), options, table);
+    play(settings_with(0.1, 100, 1, 20), options);
     EXPECT_THAT(first_calls(table, 13),
                 ElementsAre("is_light", "adjust_length_section", "bet_time_closed", "sleep 0.2", "can_I_bet",
                             "result_check 3", "result_check 2", "result_check 1", "bet_time_closed", "sleep 0.2",
                             "can_I_bet", "result_check 1", "get_base_units"));
 }
 
-TEST(SessionDriver, TheLatestResultIsCountedOnceAtStartUp)
+TEST_F(SessionDriverTest, TheLatestResultIsCountedOnceAtStartUp)
 {
     // Each close test at start-up finds the window open and spins it: 9 (in B only) is read as the
     // one seed result, then 9 again as the latest, which repeats it and is not counted. That leaves
     // A one miss short of n = 2: A starts after the next 9 and wins on 0 at its first step.
-    ScriptedTable table;
     table.spins = {9, 9, 9, 0};
     StrategyOptions options = options_with(StartMode::immediate, 2, {1, 2});
     options.seed_spins = 1;
-    const SessionSummary summary = play(settings_with(0.1, 100, 1, 20), options, table);
+    const SessionSummary summary = play(settings_with(0.1, 100, 1, 20), options);
     EXPECT_EQ(summary.balance, 101.7);  // counted twice, A would bet at once, lose, and win at step 2: 101.5
     EXPECT_EQ(summary.results_read, 2);
 }
 
-TEST(SessionDriver, AWinIsPaidAndTheSessionClosesWithItsRecord)
+TEST_F(SessionDriverTest, AWinIsPaidAndTheSessionClosesWithItsRecord)
 {
-    ScriptedTable table;
     table.spins = {9, 0};  // 9 is counted at set-up: A starts at n = 1 and wins on 0
     const SessionSummary summary =
-        play(settings_with(0.1, 100, 1, 20, true), options_with(StartMode::immediate, 1, {1, 2}), table);
+        play(settings_with(0.1, 100, 1, 20, true), options_with(StartMode::immediate, 1, {1, 2}));
     EXPECT_EQ(summary.outcome, Outcome::won);
     EXPECT_EQ(summary.balance, 101.7);  // 100 - 1.9 + 3.6
     EXPECT_EQ(summary.results_read, 1);
@@ -112,22 +133,20 @@ TEST(SessionDriver, AWinIsPaidAndTheSessionClosesWithItsRecord)
     EXPECT_EQ(table.saved->goal, 1.0);
 }
 
-TEST(SessionDriver, TheDurationIsTruncatedToWholeSeconds)
+TEST_F(SessionDriverTest, TheDurationIsTruncatedToWholeSeconds)
 {
-    ScriptedTable table;
     table.spins = {9, 0};
-    play(settings_with(0.1, 100, 1, 20), options_with(StartMode::immediate, 1, {1}), table);
+    play(settings_with(0.1, 100, 1, 20), options_with(StartMode::immediate, 1, {1}));
     EXPECT_EQ(table.formatted_seconds, static_cast<std::int64_t>(std::trunc(table.clock - 1000.0)));
 }
 
-TEST(SessionDriver, ABetIsSettledByItsOwnSpinWhateverTheHostAnswersMeanwhile)
+TEST_F(SessionDriverTest, ABetIsSettledByItsOwnSpinWhateverTheHostAnswersMeanwhile)
 {
-    ScriptedTable table;
     table.spins = {9, 0};
     table.close_waits = 2;        // the window is still open twice after the bet
     table.late_next_windows = 2;  // and the next one opens late
     const SessionSummary summary =
-        play(settings_with(0.1, 100, 1, 20), options_with(StartMode::immediate, 1, {1}), table);
+        play(settings_with(0.1, 100, 1, 20), options_with(StartMode::immediate, 1, {1}));
     EXPECT_EQ(summary.balance, 101.7);
     EXPECT_EQ(table.ledger_cents, 170);
     const auto bet = std::find(table.calls.begin(), table.calls.end(), "sleep 0.05");
@@ -137,34 +156,31 @@ TEST(SessionDriver, ABetIsSettledByItsOwnSpinWhateverTheHostAnswersMeanwhile)
                             "sleep 0.2", "can_I_bet", "sleep 0.2", "can_I_bet", "result_check 1", "format_time 1"));
 }
 
-TEST(SessionDriver, ABetThatWouldCrossTheLossLimitEndsTheSessionUnplaced)
+TEST_F(SessionDriverTest, ABetThatWouldCrossTheLossLimitEndsTheSessionUnplaced)
 {
-    ScriptedTable table;
     table.spins = {9, 9, 9};  // A loses twice: 100 - 9.5 - 9.5 = 81; the next 9.5 would leave 71.5
     const SessionSummary summary =
-        play(settings_with(0.5, 100, 30, 20), options_with(StartMode::immediate, 1, {1, 1}), table);
+        play(settings_with(0.5, 100, 30, 20), options_with(StartMode::immediate, 1, {1, 1}));
     EXPECT_EQ(summary.balance, 81.0);
     EXPECT_EQ(summary.outcome, Outcome::table_limit);
     EXPECT_EQ(table.calls_named("optimize_bet_placement").size(), 2u);
 }
 
-TEST(SessionDriver, AFirstBetAboveTheLossLimitLeavesTheSessionTied)
+TEST_F(SessionDriverTest, AFirstBetAboveTheLossLimitLeavesTheSessionTied)
 {
-    ScriptedTable table;
     table.spins = {9};
     const SessionSummary summary =
-        play(settings_with(1.4, 100, 30, 20), options_with(StartMode::immediate, 1, {1}), table);
+        play(settings_with(1.4, 100, 30, 20), options_with(StartMode::immediate, 1, {1}));
     EXPECT_EQ(summary.outcome, Outcome::tied);
     EXPECT_TRUE(table.calls_named("optimize_bet_placement").empty());
 }
 
-TEST(SessionDriver, KeepAliveBetsComeEveryNthWindowWithoutARealBet)
+TEST_F(SessionDriverTest, KeepAliveBetsComeEveryNthWindowWithoutARealBet)
 {
-    ScriptedTable table;
     table.spins = std::deque<std::int64_t>(20, 9);  // red, and never hits A, C or D before n = 20
     StrategyOptions options = options_with(StartMode::immediate, 20, {1});
     options.dummy_every = 2;
-    play(settings_with(0.1, 100, 0.3, 20), options, table);
+    play(settings_with(0.1, 100, 0.3, 20), options);
     std::vector<double> balances;
     for (const auto& point : table.chart_points) {
         balances.push_back(point.second);
@@ -173,26 +189,24 @@ TEST(SessionDriver, KeepAliveBetsComeEveryNthWindowWithoutARealBet)
     EXPECT_EQ(table.calls_named("click_on_red").size(), 3u);
 }
 
-TEST(SessionDriver, ARealBetRestartsTheKeepAliveCount)
+TEST_F(SessionDriverTest, ARealBetRestartsTheKeepAliveCount)
 {
-    ScriptedTable table;
     table.spins = std::deque<std::int64_t>(20, 9);  // windows alternate: no bet, a lost bet, ...
     StrategyOptions options = options_with(StartMode::immediate, 2, {1});
     options.dummy_every = 2;
-    const SessionSummary summary = play(settings_with(0.1, 100, 30, 5), options, table);
+    const SessionSummary summary = play(settings_with(0.1, 100, 30, 5), options);
     EXPECT_EQ(summary.balance, 96.2);
     EXPECT_TRUE(table.calls_named("click_on_red").empty());
 }
 
-TEST(SessionDriver, AFailedProgressionRaisesTheUnitUntilANewPeak)
+TEST_F(SessionDriverTest, AFailedProgressionRaisesTheUnitUntilANewPeak)
 {
-    ScriptedTable table;
     // A loses and fails its one-step progression, wins at the raised unit (a new peak), then B
     // plays at the base unit again.
     table.spins = {9, 9, 0, 9};
     StrategyOptions options = options_with(StartMode::immediate, 1, {1});
     options.increment = true;
-    play(settings_with(0.1, 100, 3, 20), options, table);
+    play(settings_with(0.1, 100, 3, 20), options);
     EXPECT_THAT(table.calls_named("optimize_bet_placement"),
                 ElementsAre("optimize_bet_placement 0.1", "optimize_bet_placement 0.2", "optimize_bet_placement 0.1"));
 }
