@@ -12,10 +12,9 @@ import dataclasses
 import datetime
 import os
 import pathlib
-import tempfile
 import time
 
-import form_server
+import form_data
 import paths
 import report_mail
 import session_files
@@ -30,7 +29,6 @@ from virtual_table import TableError, VirtualTable
 
 VERSION = "standin-1"  # the host's version value, handed through to its chip operations
 DEFAULT_MAIL_TO = "player@example.com"
-FORM_DATA_POLL_SECONDS = 0.5
 OPTION_NAMES = ("MODE", "MISSES", "PROGRESSION", "INCREMENT", "KEEP_ALIVE_EVERY", "KEEP_ALIVE_TYPE", "SEED_SPINS")
 
 
@@ -95,12 +93,28 @@ def session(arguments):
         raise usage("--chart shows the chart in a window, but there is no display (DISPLAY is not set)")
     deep_harbor = paths.import_built("Deep_Harbor")
     session_report.check_chart_library()
-    with form_data_for_the_session(deep_harbor) if arguments.form_data else contextlib.nullcontext() as form_data:
-        return play(arguments, table, smtp, deep_harbor, form_data)
+    with form_data.for_the_session(deep_harbor) if arguments.form_data else contextlib.nullcontext() as form:
+        options = form.options if form else session_options(arguments)
+        source = f"from the form data in {form.path}" if form else (
+            "as given on the command line" if arguments.options else "the strategy's defaults")
+        return play(arguments, table, smtp, deep_harbor, options, source, 0 if form else options)
 
 
-def play(arguments, table, smtp, deep_harbor, form_data):
-    options = form_data.options if form_data else session_options(arguments)
+@dataclasses.dataclass
+class Played:
+    """A session that has played, and what it played with."""
+    arguments: argparse.Namespace
+    table: tables.Table
+    cycle: tables.BettingCycle
+    options: tuple
+    options_source: str
+    virtual: VirtualTable
+    files: session_files.SessionFiles
+    trace: "Trace"
+
+
+def play(arguments, table, smtp, deep_harbor, options, options_source, number):
+    """Plays the session with the options given as `number` (0: the form data) on a new virtual table."""
     folder = arguments.data_folder or paths.data_folder()
     files = session_files.SessionFiles(folder, new_session_name(folder, arguments.seed), smtp)
     clock = time if arguments.real_time else VirtualClock()
@@ -110,11 +124,11 @@ def play(arguments, table, smtp, deep_harbor, form_data):
                                                 cash=arguments.initial_balance, files=files))
     deep_harbor.time = clock
     if not arguments.quiet:
-        announce(table, cycle, arguments, options, form_data)
+        announce(table, cycle, arguments, options, options_source)
     try:
         deep_harbor.Deep_Harbor_Strategy(table.casino, table.name, table.currency, arguments.base_unit,
-                                         arguments.initial_balance, arguments.goal, arguments.max_loss,
-                                         0 if form_data else options, arguments.mail_to, VERSION, arguments.chart)
+                                         arguments.initial_balance, arguments.goal, arguments.max_loss, number,
+                                         arguments.mail_to, VERSION, arguments.chart)
     except KeyboardInterrupt:
         raise Failure(f"stopped after {virtual.spins_played} spins of the table: {table_state(virtual)}",
                       STOPPED) from None
@@ -122,11 +136,13 @@ def play(arguments, table, smtp, deep_harbor, form_data):
         raise Failure(f"{error}; the session stopped there: {table_state(virtual)}") from None
     except (TypeError, ValueError) as error:
         raise Failure(f"the session did not play: {error}") from None
-    return close(arguments, table, cycle, options, virtual, files, trace)
+    return close(Played(arguments, table, cycle, options, options_source, virtual, files, trace))
 
 
-def close(arguments, table, cycle, options, virtual, files, trace):
+def close(played):
     """Prints how the session ended, checks it against the table's ledger and writes its report."""
+    arguments, table, cycle, virtual, files, trace = (played.arguments, played.table, played.cycle, played.virtual,
+                                                      played.files, played.trace)
     date, casino, label, base_unit, initial, goal, balance, outcome, duration = virtual.records[-1]
     spins, balances = virtual.balance_lists[-2:]
     session_cents = round((balance - initial) * 100)
@@ -156,7 +172,8 @@ def close(arguments, table, cycle, options, virtual, files, trace):
     session_report.write(report_path, session_report.Report(
         title=f"{label} at {casino} / {table.name}: {outcome}", outcome=strategy_texts.outcome_text(outcome),
         currency=table.currency, chart=chart, facts=facts, money=money,
-        options=strategy_texts.option_texts(options), record_columns=list(session_files.RECORD_COLUMNS),
+        options=strategy_texts.option_texts(played.options), options_source=played.options_source,
+        record_columns=list(session_files.RECORD_COLUMNS),
         record=[files.session, date, casino, label, base_unit, initial, goal, balance, outcome, duration],
         mail_path=files.mail_path, mail_status=f"Report mail {mail}"))
     summary = f"after {virtual.spins_played} spins ({duration} of table time)"
@@ -186,13 +203,11 @@ def mail_status(files):
         f"written and sent through {server}"
 
 
-def announce(table, cycle, arguments, options, form_data):
+def announce(table, cycle, arguments, options, options_source):
     print(f"Playing {strategy_texts.STRATEGY} at {table.casino} / {table.name} ({table.kind}, a spin every "
           f"{cycle.spin_seconds:g} s{'' if arguments.real_time else ' of virtual time'}) in {table.currency}")
     print(f"  money: {settings.money_text(arguments)}")
-    source = (f"from the form data in {form_data.path}" if form_data else "as given" if arguments.options
-              else "the strategy's defaults")
-    print(f"  options, {source}:")
+    print(f"  options, {options_source}:")
     for label, value in strategy_texts.option_texts(options):
         print(f"    {label}: {value}")
 
@@ -227,65 +242,6 @@ class Trace:
             bets.append(f"keep-alive {spin.keep_alive_cents / 100:.2f} on {where}")
         print(f"  spin {spin.number:>5}: {', '.join(bets)}, result {spin.result:>2}, paid {spin.paid_cents / 100:6.2f}, "
               f"table ledger {spin.ledger_cents / 100:+8.2f}")
-
-
-@contextlib.contextmanager
-def form_data_for_the_session(deep_harbor):
-    """The host's form data, waited for while its file is empty, checked, and taken as the session
-    takes it (the file is emptied). For the length of the block APPDATA names a folder of the
-    session's own that holds the data as it was read, so that what is shown is what the session
-    plays, whatever the host writes meanwhile."""
-    appdata = os.environ.get("APPDATA")
-    if not appdata:
-        raise usage("--form-data reads $APPDATA/Brightwell_Roulette/form_data.txt, but APPDATA is not set")
-    path = form_server.form_data_path(appdata)
-    raw = read_form_data(path)
-    if not raw:
-        print(f"Waiting for the form: submit it to fill {path} (deep_harbor serve-form serves it; Ctrl-C stops)",
-              flush=True)
-    while not raw:
-        try:
-            time.sleep(FORM_DATA_POLL_SECONDS)
-        except KeyboardInterrupt:
-            raise Failure(f"stopped while waiting for the form data in {path}", STOPPED) from None
-        raw = read_form_data(path)
-    with tempfile.TemporaryDirectory(prefix="deep-harbor-appdata-") as own_appdata:
-        copy = form_server.form_data_path(own_appdata)
-        copy.parent.mkdir()
-        copy.write_bytes(raw)
-        try:
-            data = deep_harbor.read_data_from_file(str(copy))
-        except ValueError as error:
-            raise Failure(f"the form data in {path} is not JSON: {error}") from None
-        if not isinstance(data, dict):
-            raise Failure(f"the form data in {path} is not a form: a JSON object was expected, not "
-                          f"{type(data).__name__}")
-        strategy = data.get("option_menu_strategy")
-        if strategy != strategy_texts.STRATEGY:
-            saved_for = "no strategy" if strategy in (None, "") else repr(strategy)
-            raise Failure(f"the form data in {path} was saved for {saved_for}, not {strategy_texts.STRATEGY}: "
-                          f"choose {strategy_texts.STRATEGY} in the form and submit it again")
-        path.write_bytes(b"")  # taken, as the session takes it
-        os.environ["APPDATA"] = own_appdata
-        try:
-            yield FormData(path, deep_harbor.process_deep_harbor_data(data))
-        finally:
-            os.environ["APPDATA"] = appdata
-
-
-@dataclasses.dataclass
-class FormData:
-    path: pathlib.Path  # the host's form-data file
-    options: tuple  # the options as the session reads them from it
-
-
-def read_form_data(path):
-    try:
-        return path.read_bytes()
-    except FileNotFoundError:
-        raise Failure(f"no form data at {path}: submit the form first (deep_harbor serve-form serves it)") from None
-    except OSError as error:
-        raise Failure(f"the form data in {path} cannot be read: {error.strerror}") from None
 
 
 def smtp_server():

@@ -73,6 +73,7 @@ class Report:
     facts: list  # (label, text) pairs
     money: list
     options: list
+    options_source: str
     record_columns: list
     record: list
     mail_path: pathlib.Path
@@ -89,7 +90,8 @@ def render(report):
             f"<pre id=\"mail\">{text(report.mail_path.read_text(encoding='utf-8', errors='replace'))}</pre>")
     parts = {
         "title": text(report.title), "outcome": text(report.outcome), "facts": rows(report.facts),
-        "money": rows(report.money), "options": rows(report.options), "record": record, "mail": mail,
+        "money": rows(report.money),
+        "options": f"<p>{text(report.options_source)}</p>{rows(report.options)}", "record": record, "mail": mail,
         # In a script element only "</" could end it early; JSON may write "<" as \u003c.
         "session_data": json.dumps(data).replace("<", "\\u003c"),
         "chart_library_css": CHART_LIBRARY_CSS.read_text(encoding="utf-8"),

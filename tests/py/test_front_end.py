@@ -1,6 +1,5 @@
 """The front end's `play` and `demo` commands and its help, run as a person runs them."""
 import csv
-import json
 import pathlib
 import re
 import time
