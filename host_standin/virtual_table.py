@@ -1,8 +1,8 @@
 """A virtual roulette table for the host stand-in: a single-zero wheel that spins on its own betting
 cycle, a chip rack, clicks that put the player's chips on the table, and a ledger of its own of every
 stake and payout, so that a session's accounting can be checked against what was really bet and paid."""
-import dataclasses
 import random
+import typing
 
 import report_mail
 import tables
@@ -20,8 +20,7 @@ class TableError(RuntimeError):
     """The table refused a click, as a real table refuses a late or an unpaid chip."""
 
 
-@dataclasses.dataclass(frozen=True)
-class Spin:
+class Spin(typing.NamedTuple):
     """One spin of the wheel and what the player had on the table for it, in cents."""
     number: int  # spins of this table so far, this one included
     result: int
@@ -89,17 +88,18 @@ class VirtualTable:
 
     @property
     def window_open(self):
-        self.catch_up()
-        return self.clock.time() >= self.window_opens_at - TIME_TOLERANCE
+        return self.catch_up() >= self.window_opens_at - TIME_TOLERANCE
 
     # -- the betting cycle ---------------------------------------------------------------
     def catch_up(self):
         """Spins the wheel for every window that has closed by now, the next window opening a cycle
-        after the last one."""
-        while self.clock.time() >= self.window_closes_at - TIME_TOLERANCE:
+        after the last one; gives the time now."""
+        now = self.clock.time()
+        while now >= self.window_closes_at - TIME_TOLERANCE:
             self.spin()
             self.window_opens_at += self.cycle.spin_seconds
             self.window_closes_at = self.window_opens_at + self.cycle.betting_seconds
+        return now
 
     def wait_until(self, moment):
         self.clock.sleep(moment - self.clock.time())
