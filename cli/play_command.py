@@ -178,7 +178,7 @@ def close(played):
         mail_path=files.mail_path, mail_status=f"Report mail {mail}"))
     summary = f"after {virtual.spins_played} spins ({duration} of table time)"
     if arguments.quiet:
-        print(f"{outcome}: balance {balance:.2f} {summary}; report: {report_path}")
+        print(f"{outcome} ({strategy_texts.OUTCOMES[outcome]}): balance {balance:.2f} {summary}; report: {report_path}")
     else:
         print(f"{strategy_texts.outcome_text(outcome)}.")
         print(f"Balance {balance:.2f} {summary}, {trace.keep_alive_bets} keep-alive bets; deepest drawdown "
@@ -240,8 +240,8 @@ class Trace:
         if spin.keep_alive_cents:
             where = "red" if spin.keep_alive_spots == 1 else f"{spin.keep_alive_spots} double streets"
             bets.append(f"keep-alive {spin.keep_alive_cents / 100:.2f} on {where}")
-        print(f"  spin {spin.number:>5}: {', '.join(bets)}, result {spin.result:>2}, paid {spin.paid_cents / 100:6.2f}, "
-              f"table ledger {spin.ledger_cents / 100:+8.2f}")
+        print(f"  spin {spin.number:>5}: {', '.join(bets)}, result {spin.result:>2}, "
+              f"paid {spin.paid_cents / 100:6.2f}, table ledger {spin.ledger_cents / 100:+8.2f}")
 
 
 def smtp_server():

@@ -31,7 +31,8 @@ def add_arguments(parser):
     table.add_argument("--currency", help="the table's currency, checked against the table (default: the table's)")
     money = parser.add_argument_group("money settings, in the table's currency")
     money.add_argument("--base-unit", type=amount, default=DEFAULTS["base_unit"],
-                       help="stake per number of one wheel click; the table's chips must make it (default: %(default)s)")
+                       help="stake per number of one wheel click; the table's chips must make it "
+                            "(default: %(default)s)")
     money.add_argument("--initial-balance", type=amount, default=DEFAULTS["initial_balance"],
                        help="the player's money at the start (default: %(default)s)")
     money.add_argument("--goal", type=amount, default=DEFAULTS["goal"],

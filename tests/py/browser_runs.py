@@ -27,6 +27,7 @@ def require_browser_tools():
 def run_browser_tests(name, **environment):
     """Runs tests/browser/NAME with the given environment; gives the finished node process."""
     require_browser_tools()
-    env = dict(os.environ, PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD="1", **{key: str(value) for key, value in environment.items()})
+    env = dict(os.environ, PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD="1",
+               **{key: str(value) for key, value in environment.items()})
     return subprocess.run(["node", "--test", "--test-reporter=spec", str(BROWSER_TESTS / name)], cwd=ROOT, env=env,
                           capture_output=True, text=True, timeout=300)

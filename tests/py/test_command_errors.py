@@ -97,7 +97,8 @@ BAD_COMMAND_LINES = [
                  "deep_harbor serve-form: argument --port: a port is a whole number from 0 to 65535, not '70000' "
                  "(see deep_harbor serve-form --help)", id="no such port"),
     pytest.param(["serve-form"], {}, None, 2,
-                 "deep_harbor serve-form: APPDATA is not set; name the folder with --appdata", id="serve without APPDATA"),
+                 "deep_harbor serve-form: APPDATA is not set; name the folder with --appdata",
+                 id="serve without APPDATA"),
 ]
 
 

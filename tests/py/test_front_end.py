@@ -13,8 +13,9 @@ SESSION = ["--initial-balance", "100", "--goal", "5", "--max-loss", "40"]
 # Catch mode with keep-alive bets on the double streets in every second window without a bet.
 WITH_KEEP_ALIVE = ["--options", "catch", "4", "1,2,3", "yes", "2", "six_ds", "5"]
 TRACE_LINE = re.compile(r"  spin +(\d+): (.*), result +(\d+), paid +([\d.]+), table ledger +([-+][\d.]+)$")
-SUMMARY = re.compile(r"(\w[\w ]*): balance ([\d.]+) after (\d+) spins \((\d+):(\d\d):(\d\d) of table time\); "
-                     r"report: (.+\.html)$")
+# The one line of --quiet: the outcome and what it means, the balance, the spins and table time, the report.
+SUMMARY = re.compile(r"(Won|Lost|Table Limit|Tied) \([a-z ,;]+\): balance ([\d.]+) after (\d+) spins "
+                     r"\((\d+):(\d\d):(\d\d) of table time\); report: (.+\.html)$")
 
 
 def cents(text):

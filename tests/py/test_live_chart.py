@@ -16,9 +16,9 @@ BALANCE = tuple(int(Trend_Plot.BALANCE_COLOUR[i:i + 2], 16) for i in (1, 3, 5))
 START = tuple(int(Trend_Plot.START_COLOUR[i:i + 2], 16) for i in (1, 3, 5))
 # A session as the strategy module feeds the chart: a point per betting window, the chart redrawn
 # as it grows; then the end of the session, where the window stays until the person closes it
-# (here, the child closes it itself two seconds later).
+# (here, the window is closed when the test writes a line to the child).
 SESSION = textwrap.dedent("""
-    import math, sys, time
+    import math, sys, time, tkinter
     import Trend_Plot
     plot = Trend_Plot.TrendPlot("Live Stats", "Reze Ziraze", "assets/Spin_Pilot_logo.ico", 100.0)
     spins, balances = [], []
@@ -29,7 +29,7 @@ SESSION = textwrap.dedent("""
         plot.keep_alive()
         time.sleep(0.001)
     plot.window.root.after(300, lambda: print("shown", flush=True))
-    plot.window.root.after(2000, plot.window.close)
+    plot.window.root.createfilehandler(sys.stdin, tkinter.READABLE, lambda *event: plot.window.close())
     plot.run()
     print("closed", flush=True)
 """)
@@ -45,11 +45,12 @@ def display():
 
 def test_the_chart_window_draws_the_balance_live_and_stays_until_closed(display, tmp_path):
     env = dict(os.environ, DISPLAY=display.name, PYTHONPATH=str(HOST_STANDIN))
-    child = subprocess.Popen([sys.executable, "-c", SESSION], env=env, stdout=subprocess.PIPE, text=True)
+    child = subprocess.Popen([sys.executable, "-c", SESSION], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             text=True)
     assert child.stdout.readline() == "shown\n"
     shot = display.screenshot()
     shot.save_png(tmp_path / "live-chart.png")
-    assert child.stdout.read() == "closed\n"
+    assert child.communicate("close\n", timeout=10)[0] == "closed\n"
     assert child.wait(timeout=10) == 0
 
     line = shot.where(BALANCE)

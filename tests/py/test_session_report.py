@@ -31,8 +31,8 @@ def played(tmp_path_factory):
     with open(cli.data_folder / "balances.csv", newline="") as file:
         _, spins, balances = csv.reader(file)
     keep_alive_bets = int(re.search(r"(\d+) keep-alive bets", ran.stdout)[1])
-    return {"report": cli.data_folder / "reports" / report.rsplit("/", 1)[1], "balances": [float(b) for b in balances[2:]],
-            "keep_alive_bets": keep_alive_bets, "folder": cli.data_folder}
+    return {"report": cli.data_folder / "reports" / report.rsplit("/", 1)[1],
+            "balances": [float(balance) for balance in balances[2:]], "keep_alive_bets": keep_alive_bets}
 
 
 def test_the_report_opens_anywhere_offline(played):
