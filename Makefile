@@ -24,9 +24,9 @@ test-cpp:
 test-py:
 	$(PYTEST) -q tests/py
 
-# The host form in chromium alone (also part of test-py).
+# The host form and the session report in chromium alone (also part of test-py).
 test-browser:
-	$(PYTEST) -q tests/py/test_installer_browser.py
+	$(PYTEST) -q tests/py/test_installer_browser.py tests/py/test_session_report.py
 
 demo: setup build
 	DEEP_HARBOR_BUILD=$(abspath $(BUILD)) $(PYTHON) cli/deep_harbor.py demo

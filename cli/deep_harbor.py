@@ -1,6 +1,6 @@
 """Deep Harbor's command-line front end: estimates, sessions on the virtual table and the
 host form, on this machine, through the built extension modules and the host stand-in."""
-import argparse
+import os
 import sys
 
 import paths
@@ -12,12 +12,13 @@ import estimate_command  # noqa: E402
 import install_form_command  # noqa: E402
 import play_command  # noqa: E402
 import serve_form_command  # noqa: E402
+from failures import Failure, Parser, STOPPED  # noqa: E402
 
 COMMANDS = [demo_command, play_command, estimate_command, install_form_command, serve_form_command]
 
 
 def build_parser():
-    parser = argparse.ArgumentParser(prog="deep_harbor", description=__doc__)
+    parser = Parser(prog="deep_harbor", description=__doc__)
     commands = parser.add_subparsers(dest="command", required=True, metavar="COMMAND")
     for command in COMMANDS:
         command.register(commands)
@@ -25,8 +26,24 @@ def build_parser():
 
 
 def main(argv=None):
+    # A session's trace is read as it plays, also through a pipe.
+    sys.stdout.reconfigure(line_buffering=True)
     arguments = build_parser().parse_args(argv)
-    return arguments.run(arguments)
+    prog = f"deep_harbor {arguments.command}"
+    try:
+        return arguments.run(arguments)
+    except Failure as failure:
+        print(f"{prog}: {failure}", file=sys.stderr)
+        return failure.status
+    except KeyboardInterrupt:
+        print(f"{prog}: stopped", file=sys.stderr)
+        return STOPPED
+    except BrokenPipeError:  # the reader of the output went away (`| head`): nothing more to say
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        return 1
+    except Exception as error:  # a fault of ours: still one line, with what it was
+        print(f"{prog}: unexpected {type(error).__name__}: {error}", file=sys.stderr)
+        return 1
 
 
 if __name__ == "__main__":

@@ -1,8 +1,8 @@
 """`demo`: the whole road on this machine. The installer adds the strategy to the host's form, a
 person's choices are submitted to the host's form server, a session plays them on the virtual
 table (its balance checked against the table's own ledger), and the estimators give the chance of
-reaching a goal and the best base unit of the table."""
-import argparse
+reaching a goal and the best base unit of the table. The session's report page is kept in the data
+folder; the demo names it at the end."""
 import contextlib
 import os
 import pathlib
@@ -14,13 +14,15 @@ import urllib.request
 import estimate_command
 import install_form_command
 import play_command
+from failures import Parser
 
 # What a person chooses in the form: the strategy and its fields.
 FORM_CHOICES = {"option_menu_strategy": "Reze Ziraze", "dh_mode": "immediate", "dh_prog": "1,2,4",
                 "dh_increment": "True", "dh_dummy_type": "red", "dummy_every": "4"}
-SESSION = ["--seed", "2", "--initial-balance", "100", "--goal", "5", "--max-loss", "40"]
-ESTIMATE = ["--seed", "7", "--base-unit", "0.2", "--initial-balance", "100", "--goal", "5", "--max-loss", "40",
-            "--casino", "Brightwell", "--table", "Auto Roulette", "--currency", "EUR"]
+# The money settings of the session and of the estimates; the table and base unit are the shared defaults.
+MONEY = ["--initial-balance", "100", "--goal", "5", "--max-loss", "40"]
+SESSION = ["--seed", "2", *MONEY]
+ESTIMATE = ["--seed", "7", *MONEY]
 
 
 def register(commands):
@@ -28,10 +30,14 @@ def register(commands):
     parser.set_defaults(run=run)
 
 
-def run_command(command, argv):
-    parser = argparse.ArgumentParser()
+def parse(command, argv):
+    parser = Parser(prog="deep_harbor")
     command.register(parser.add_subparsers())
-    arguments = parser.parse_args(argv)
+    return parser.parse_args(argv)
+
+
+def run_command(command, argv):
+    arguments = parse(command, argv)
     return arguments.run(arguments)
 
 
@@ -59,11 +65,13 @@ def run(arguments):
         print(f"Form data stored in {form_data}: {form_data.read_text()}")
         print("\n== 3. A session plays those options on the virtual table (number = 0: from the form data)")
         with environment("APPDATA", str(appdata)):
-            if run_command(play_command, ["play", "--form-data", *SESSION]):
-                return 1
+            report = play_command.session(parse(play_command, ["play", "--form-data", *SESSION]))
         print(f"Form data file after the session: {form_data.stat().st_size} bytes")
     print("\n== 4. The estimators")
-    return run_command(estimate_command, ["estimate", *ESTIMATE])
+    run_command(estimate_command, ["estimate", *ESTIMATE])
+    print("\n== 5. The session's report: its balance chart, options, outcome, record and mail, in a browser")
+    print(report.as_uri())
+    return 0
 
 
 @contextlib.contextmanager

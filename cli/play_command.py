@@ -1,78 +1,262 @@
-"""`play`: a live session of the strategy on the host stand-in's virtual table, with the table's
-own ledger checked against the session's balance at the end."""
-import sys
+"""`play`: a live session of the strategy on the host stand-in's virtual table.
 
-DEFAULT_OPTIONS = ["immediate", 8, "1,2,4,8", True, 3, "red", 13]
+The table spins on its own betting cycle (a live table about once a minute, an automatic one every
+30 to 45 seconds); the session's waits and the table's run on a virtual clock, so that hours of table
+time play in seconds, unless --real-time is given. The player's cash is real: the table refuses a chip
+that the player cannot pay for. At the end, the session's balance is checked against the table's own
+ledger, its record and report mail are kept in the data folder, and a report page with the balance
+chart is written there."""
+import argparse
+import contextlib
+import dataclasses
+import datetime
+import os
+import pathlib
+import time
 
+import form_data
+import paths
+import report_mail
+import session_files
+import session_report
+import settings
+import Spin_Pilot
+import strategy_texts
+import tables
+from failures import Failure, STOPPED, usage
+from virtual_clock import VirtualClock
+from virtual_table import TableError, VirtualTable
 
-class FastClock:
-    """Stands in for the `time` module: the session's waits pass at once."""
-
-    def __init__(self, start):
-        self.now = start
-
-    def time(self):
-        return self.now
-
-    def sleep(self, seconds):
-        self.now += seconds
+VERSION = "standin-1"  # the host's version value, handed through to its chip operations
+DEFAULT_MAIL_TO = "player@example.com"
+OPTION_NAMES = ("MODE", "MISSES", "PROGRESSION", "INCREMENT", "KEEP_ALIVE_EVERY", "KEEP_ALIVE_TYPE", "SEED_SPINS")
 
 
 def register(commands):
-    parser = commands.add_parser("play", help="play a session on the virtual table", description=__doc__)
-    parser.add_argument("--seed", type=int, default=2024, help="seed of the virtual wheel (default: %(default)s)")
-    parser.add_argument("--casino", default="Brightwell")
-    parser.add_argument("--table", default="Auto Roulette")
-    parser.add_argument("--currency", default="EUR")
-    parser.add_argument("--base-unit", type=float, default=0.2, help="per-number unit (default: %(default)s)")
-    parser.add_argument("--initial-balance", type=float, default=200.0)
-    parser.add_argument("--goal", type=float, default=20.0)
-    parser.add_argument("--max-loss", type=float, default=100.0)
-    parser.add_argument("--options", nargs=7, metavar=("MODE", "N", "PROGRESSION", "INCREMENT", "DUMMY_EVERY",
-                                                       "DUMMY_TYPE", "SEED_SPINS"),
-                        help="the seven strategy options (default: %s)" % " ".join(map(str, DEFAULT_OPTIONS)))
-    parser.add_argument("--form-data", action="store_true",
-                        help="take the options from the host's form-data file (as the host does with number 0)")
-    parser.add_argument("--real-time", action="store_true", help="wait the session's real pauses")
-    parser.add_argument("--quiet", action="store_true", help="print only the summary")
+    parser = commands.add_parser("play", help="play a session on the virtual table", description=__doc__,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    settings.add_arguments(parser)
+    options = parser.add_argument_group("the strategy's options").add_mutually_exclusive_group()
+    options.add_argument("--options", nargs=7, metavar=OPTION_NAMES,
+                         help="the seven options, handed to the session as they are (default: the strategy's own "
+                              "defaults, as an empty form gives them)")
+    options.add_argument("--form-data", action="store_true",
+                         help="take the options from the host's form-data file, $APPDATA/Brightwell_Roulette/"
+                              "form_data.txt, as the host does with number 0; an empty file is waited for")
+    table = parser.add_argument_group("the virtual table")
+    table.add_argument("--seed", type=int, default=2024, help="seed of the virtual wheel (default: %(default)s)")
+    table.add_argument("--spin-seconds", type=seconds,
+                       help="seconds from one spin to the next (default: the table's own: " + ", ".join(
+                           f"{t.casino} / {t.name} {t.cycle.spin_seconds:g} s" for t in tables.TABLES) + ")")
+    table.add_argument("--real-time", action="store_true", help="wait the table's and the session's real pauses")
+    shown = parser.add_argument_group("what is shown and kept")
+    shown.add_argument("--quiet", action="store_true", help="print only the summary line")
+    shown.add_argument("--chart", action="store_true",
+                       help="show the live balance chart in a window (needs a display); the command ends when the "
+                            "window is closed")
+    shown.add_argument("--data-folder", type=pathlib.Path,
+                       help=f"where the session records, report mails and reports go (default: ${paths.DATA_SETTING}, "
+                            f"else ~/.local/share/deep-harbor)")
+    shown.add_argument("--mail-to", default=DEFAULT_MAIL_TO, help="the report mail's recipient (default: %(default)s)")
     parser.set_defaults(run=run)
 
 
+def seconds(text):
+    try:
+        value = float(text)
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"not a number of seconds: {text!r}") from None
+    if not 1 <= value <= 3600:
+        raise argparse.ArgumentTypeError(f"a spin every {text} s: give 1 to 3600 seconds")
+    return value
+
+
+def session_options(arguments):
+    """The seven options that the session plays, handed to it as its `number`."""
+    return list(arguments.options) if arguments.options else list(default_options())
+
+
+def default_options():
+    return paths.import_built("Deep_Harbor").process_deep_harbor_data({})
+
+
 def run(arguments):
-    import Deep_Harbor
-    import Spin_Pilot
-    from virtual_table import VirtualTable
-
-    keep_alive_spins = 0
-
-    def show_spin(result, bets, paid):
-        nonlocal keep_alive_spins
-        numbers = {spot: cents for spot, cents in bets.items() if spot[0] == "n"}
-        if not numbers:
-            keep_alive_spins += bool(bets)
-            return
-        if not arguments.quiet:
-            per_number = max(numbers.values())
-            print(f"  spin {table.spins_played:>4}: {len(numbers)} numbers x {per_number / 100:.2f}, "
-                  f"result {result:>2}, paid {paid / 100:6.2f}, table ledger {table.ledger_cents / 100:+7.2f}")
-
-    table = Spin_Pilot.use_table(VirtualTable(seed=arguments.seed, on_spin=show_spin))
-    if not arguments.real_time:
-        Deep_Harbor.time = FastClock(Deep_Harbor.time.time())
-    number = 0 if arguments.form_data else (arguments.options or DEFAULT_OPTIONS)
-    print(f"Playing Reze Ziraze on {arguments.casino} / {arguments.table} ({arguments.currency}), "
-          f"base unit {arguments.base_unit}, balance {arguments.initial_balance}, goal {arguments.goal}, "
-          f"max loss {arguments.max_loss}, options {number if number else 'from the form data'}")
-    Deep_Harbor.Deep_Harbor_Strategy(arguments.casino, arguments.table, arguments.currency, arguments.base_unit,
-                                     arguments.initial_balance, arguments.goal, arguments.max_loss, number,
-                                     "player@example.com", "standin-1", False)
-    date, casino, label, base_unit, initial, goal, balance, outcome, duration = table.records[-1]
-    session_cents = round((balance - initial) * 100)
-    print(f"{outcome}: balance {balance:.2f} after {table.spins_played} spins ({duration} of table time), "
-          f"{keep_alive_spins} keep-alive bets")
-    if session_cents != table.ledger_cents:
-        print(f"MISMATCH: the session counts {session_cents / 100:+.2f}, the table {table.ledger_cents / 100:+.2f}",
-              file=sys.stderr)
-        return 1
-    print(f"The session's balance matches the table's own ledger ({table.ledger_cents / 100:+.2f}).")
+    session(arguments)
     return 0
+
+
+def session(arguments):
+    """Plays the session that the arguments describe; gives its report's path."""
+    table = settings.checked_table(arguments)
+    smtp = smtp_server()
+    if arguments.chart and not os.environ.get("DISPLAY"):
+        raise usage("--chart shows the chart in a window, but there is no display (DISPLAY is not set)")
+    deep_harbor = paths.import_built("Deep_Harbor")
+    session_report.check_chart_library()
+    with form_data.for_the_session(deep_harbor) if arguments.form_data else contextlib.nullcontext() as form:
+        options = form.options if form else session_options(arguments)
+        source = f"from the form data in {form.path}" if form else (
+            "as given on the command line" if arguments.options else "the strategy's defaults")
+        return play(arguments, table, smtp, deep_harbor, options, source, 0 if form else options)
+
+
+@dataclasses.dataclass
+class Played:
+    """A session that has played, and what it played with."""
+    arguments: argparse.Namespace
+    table: tables.Table
+    cycle: tables.BettingCycle
+    options: tuple
+    options_source: str
+    virtual: VirtualTable
+    files: session_files.SessionFiles
+    trace: "Trace"
+
+
+def play(arguments, table, smtp, deep_harbor, options, options_source, number):
+    """Plays the session with the options given as `number` (0: the form data) on a new virtual table."""
+    folder = arguments.data_folder or paths.data_folder()
+    files = session_files.SessionFiles(folder, new_session_name(folder, arguments.seed), smtp)
+    clock = time if arguments.real_time else VirtualClock()
+    cycle = table.cycle if arguments.spin_seconds is None else table.cycle.every(arguments.spin_seconds)
+    trace = Trace(arguments.quiet)
+    virtual = Spin_Pilot.use_table(VirtualTable(seed=arguments.seed, on_spin=trace.show, clock=clock, cycle=cycle,
+                                                cash=arguments.initial_balance, files=files))
+    deep_harbor.time = clock
+    if not arguments.quiet:
+        announce(table, cycle, arguments, options, options_source)
+    try:
+        deep_harbor.Deep_Harbor_Strategy(table.casino, table.name, table.currency, arguments.base_unit,
+                                         arguments.initial_balance, arguments.goal, arguments.max_loss, number,
+                                         arguments.mail_to, VERSION, arguments.chart)
+    except KeyboardInterrupt:
+        raise Failure(f"stopped after {virtual.spins_played} spins of the table: {table_state(virtual)}",
+                      STOPPED) from None
+    except TableError as error:
+        raise Failure(f"{error}; the session stopped there: {table_state(virtual)}") from None
+    except (TypeError, ValueError) as error:
+        raise Failure(f"the session did not play: {error}") from None
+    return close(Played(arguments, table, cycle, options, options_source, virtual, files, trace))
+
+
+def close(played):
+    """Prints how the session ended, checks it against the table's ledger and writes its report."""
+    arguments, table, cycle, virtual, files, trace = (played.arguments, played.table, played.cycle, played.virtual,
+                                                      played.files, played.trace)
+    date, casino, label, base_unit, initial, goal, balance, outcome, duration = virtual.records[-1]
+    spins, balances = virtual.balance_lists[-2:]
+    session_cents = round((balance - initial) * 100)
+    report_path = files.folder / "reports" / f"{files.session}.html"
+    chart = session_report.chart(spins, balances, virtual.spins, initial, goal, arguments.max_loss)
+    drawdown, peak_at, low_at = session_report.deepest_drawdown(balances)
+    largest = max(virtual.spins, key=lambda spin: spin.numbers_cents, default=None)
+    matches = session_cents == virtual.ledger_cents
+    facts = [
+        ("Outcome", strategy_texts.outcome_text(outcome)),
+        ("Final balance", f"{balance:.2f} {table.currency} ({(balance - initial):+.2f})"),
+        ("Table", f"{table.casino} / {table.name}, {table.kind}, a spin every {cycle.spin_seconds:g} s"),
+        ("Spins of the table", f"{virtual.spins_played}, of which the session read {spins[-1]}"),
+        ("Table time", f"{duration}{' (virtual clock)' if not arguments.real_time else ''}"),
+        ("Deepest drawdown", f"{drawdown:.2f} {table.currency}, from {balances[peak_at]:.2f} at spin "
+                             f"{chart.x[peak_at]} to {balances[low_at]:.2f} at spin {chart.x[low_at]}"),
+        ("Largest stake", f"{largest.numbers_cents / 100:.2f} {table.currency} on {largest.numbers} numbers, spin "
+                          f"{largest.number}" if largest and largest.numbers_cents else "no bet on numbers"),
+        ("Keep-alive bets", f"{trace.keep_alive_bets}, {trace.keep_alive_cents / 100:.2f} {table.currency} staked"),
+        ("Table's own ledger", f"{virtual.ledger_cents / 100:+.2f}: "
+                               + ("matches the session's balance" if matches else "DOES NOT match the balance")),
+    ]
+    money = [("Base unit", f"{base_unit} {table.currency}"), ("Starting balance", f"{initial:.2f}"),
+             ("Goal", f"+{goal:.2f}: the session stops at {chart.goal:.2f}"),
+             ("Loss limit", f"{arguments.max_loss:.2f}: the session stops before falling below {chart.loss_limit:.2f}")]
+    mail = mail_status(files)
+    session_report.write(report_path, session_report.Report(
+        title=f"{label} at {casino} / {table.name}: {outcome}", outcome=strategy_texts.outcome_text(outcome),
+        currency=table.currency, chart=chart, facts=facts, money=money,
+        options=strategy_texts.option_texts(played.options), options_source=played.options_source,
+        record_columns=list(session_files.RECORD_COLUMNS),
+        record=[files.session, date, casino, label, base_unit, initial, goal, balance, outcome, duration],
+        mail_path=files.mail_path, mail_status=f"Report mail {mail}"))
+    summary = f"after {virtual.spins_played} spins ({duration} of table time)"
+    if arguments.quiet:
+        print(f"{outcome} ({strategy_texts.OUTCOMES[outcome]}): balance {balance:.2f} {summary}; report: {report_path}")
+    else:
+        print(f"{strategy_texts.outcome_text(outcome)}.")
+        print(f"Balance {balance:.2f} {summary}, {trace.keep_alive_bets} keep-alive bets; deepest drawdown "
+              f"{drawdown:.2f}")
+        if matches:
+            print(f"The session's balance matches the table's own ledger ({virtual.ledger_cents / 100:+.2f}).")
+        print(f"Session record: {files.records_path}; report mail: {files.mail_path} ({mail})")
+        print(f"Report: {report_path}")
+    if not matches:
+        raise Failure(f"MISMATCH: the session counts {session_cents / 100:+.2f}, the table "
+                      f"{virtual.ledger_cents / 100:+.2f}")
+    if files.mail_error:
+        raise Failure(f"the report mail was {mail}; it is in {files.mail_path}")
+    return report_path
+
+
+def mail_status(files):
+    if files.smtp_server is None:
+        return "written"
+    server = ":".join(map(str, files.smtp_server))
+    return f"written, not sent through {server}: {files.mail_error}" if files.mail_error else \
+        f"written and sent through {server}"
+
+
+def announce(table, cycle, arguments, options, options_source):
+    print(f"Playing {strategy_texts.STRATEGY} at {table.casino} / {table.name} ({table.kind}, a spin every "
+          f"{cycle.spin_seconds:g} s{'' if arguments.real_time else ' of virtual time'}) in {table.currency}")
+    print(f"  money: {settings.money_text(arguments)}")
+    print(f"  options, {options_source}:")
+    for label, value in strategy_texts.option_texts(options):
+        print(f"    {label}: {value}")
+
+
+def table_state(virtual):
+    """The player's money where a session stopped: in hand, on the table, and the table's ledger."""
+    return (f"the player has {virtual.cash_cents / 100:.2f} in hand and {sum(virtual.bets.values()) / 100:.2f} on "
+            f"the table, table ledger {virtual.ledger_cents / 100:+.2f}")
+
+
+class Trace:
+    """The per-spin trace: a line for every spin that carried a bet of the session, a real bet on
+    numbers or a keep-alive bet, so that the ledger column moves only where a line says why."""
+
+    def __init__(self, quiet):
+        self.quiet = quiet
+        self.keep_alive_bets = 0
+        self.keep_alive_cents = 0
+
+    def show(self, spin):
+        if spin.keep_alive_cents:
+            self.keep_alive_bets += 1
+            self.keep_alive_cents += spin.keep_alive_cents
+        if self.quiet or not (spin.numbers_cents or spin.keep_alive_cents):
+            return
+        bets = []
+        if spin.numbers_cents:
+            bets.append(f"{spin.numbers} numbers x {spin.numbers_cents / spin.numbers / 100:.2f} = "
+                        f"{spin.numbers_cents / 100:.2f}")
+        if spin.keep_alive_cents:
+            where = "red" if spin.keep_alive_spots == 1 else f"{spin.keep_alive_spots} double streets"
+            bets.append(f"keep-alive {spin.keep_alive_cents / 100:.2f} on {where}")
+        print(f"  spin {spin.number:>5}: {', '.join(bets)}, result {spin.result:>2}, "
+              f"paid {spin.paid_cents / 100:6.2f}, table ledger {spin.ledger_cents / 100:+8.2f}")
+
+
+def smtp_server():
+    try:
+        return report_mail.smtp_server(os.environ.get(report_mail.SMTP_SETTING))
+    except ValueError as error:
+        raise usage(str(error)) from None
+
+
+def new_session_name(folder, seed):
+    """A name for the session's files, from the time it starts; never one that a report has."""
+    stem = f"{datetime.datetime.now():%Y%m%d-%H%M%S}-seed{seed}"
+    name, count = stem, 1
+    while (folder / "reports" / f"{name}.html").exists() or (folder / "outbox" / f"{name}.eml").exists():
+        count += 1
+        name = f"{stem}-{count}"
+    return name
+

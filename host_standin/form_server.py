@@ -9,6 +9,8 @@ import pathlib
 import tempfile
 import urllib.parse
 
+import strategy_texts
+
 FORM_DATA_FOLDER = "Brightwell_Roulette"
 FORM_DATA_NAME = "form_data.txt"
 SUBMIT_PATH = "/submit"
@@ -93,13 +95,28 @@ class FormRequestHandler(http.server.SimpleHTTPRequestHandler):
             "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\"><link rel=\"icon\" href=\"data:,\">"
             "<title>Options saved</title></head>\n"
             f"<body><h1 id=\"saved\">Options saved</h1><p>{html_text(strategy)}: {len(fields)} fields stored "
-            f"in {html_text(self.form_data_file)}.</p><p><a href=\"/\">Back to the form</a></p></body>\n</html>\n"
+            f"in {html_text(self.form_data_file)}.</p>{played_options_html(fields)}"
+            "<p><a href=\"/\">Back to the form</a></p></body>\n</html>\n"
         ).encode("utf-8")
         self.send_response(200)
         self.send_header("Content-Type", "text/html; charset=utf-8")
         self.send_header("Content-Length", str(len(page)))
         self.end_headers()
         self.wfile.write(page)
+
+
+def played_options_html(fields):
+    """For our strategy, the options that a session will play from these fields, read by the
+    strategy module itself exactly as a session reads them."""
+    if fields.get("option_menu_strategy") != strategy_texts.STRATEGY:
+        return ""
+    try:
+        import Deep_Harbor
+    except ImportError as error:
+        return f"<p id=\"played\">The options a session will play cannot be shown: {html_text(error)}</p>"
+    rows = "".join(f"<tr><th>{html_text(label)}</th><td>{html_text(value)}</td></tr>"
+                   for label, value in strategy_texts.option_texts(Deep_Harbor.process_deep_harbor_data(fields)))
+    return f"<h2>What a session will play</h2><table id=\"played\">{rows}</table>"
 
 
 def html_text(value):
@@ -109,15 +126,14 @@ def html_text(value):
 def make_server(folder, appdata, port=0):
     """A server of the form in `folder` on 127.0.0.1; port 0 takes a free port."""
     handler = functools.partial(FormRequestHandler, directory=str(folder), form_data_file=form_data_path(appdata))
-    return http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    server.form_folder, server.form_data_file = folder, form_data_path(appdata)
+    return server
 
 
-def serve(folder, appdata, port=0):
+def serve(server):
     """Serves until interrupted; the first line printed gives the form's address."""
-    with make_server(folder, appdata, port) as server:
-        print(f"Serving {folder} at http://127.0.0.1:{server.server_address[1]}/ ; "
-              f"form data goes to {form_data_path(appdata)}", flush=True)
-        try:
-            server.serve_forever()
-        except KeyboardInterrupt:
-            pass
+    with server:
+        print(f"Serving {server.form_folder} at http://127.0.0.1:{server.server_address[1]}/ ; "
+              f"form data goes to {server.form_data_file}", flush=True)
+        server.serve_forever()

@@ -1,28 +1,35 @@
-"""A virtual roulette table for the host stand-in: a single-zero wheel, betting windows, a chip
-rack, clicks that put chips on the table, and a ledger of its own of every stake and payout, so
-that a session's accounting can be checked against what was really bet and paid."""
+"""A virtual roulette table for the host stand-in: a single-zero wheel that spins on its own betting
+cycle, a chip rack, clicks that put the player's chips on the table, and a ledger of its own of every
+stake and payout, so that a session's accounting can be checked against what was really bet and paid."""
 import random
-from fractions import Fraction
+import typing
+
+import report_mail
+import tables
+from tables import cents
+from virtual_clock import VirtualClock
 
 WHEEL_ORDER = [0, 32, 15, 19, 4, 21, 2, 25, 17, 34, 6, 27, 13, 36, 11, 30, 8, 23, 10, 5, 24, 16, 33, 1,
                20, 14, 31, 9, 22, 18, 29, 7, 28, 12, 35, 3, 26]
 RED_NUMBERS = frozenset({1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36})
-
-# Chip racks by (casino, table, currency); any other table gets the default rack.
-CHIP_RACKS = {
-    ("Stake_us", "Roulette", "USD"): [0.1, 0.2, 1, 5, 10, 25, 100],
-    ("Brightwell", "Auto Roulette", "EUR"): [0.2, 0.5, 1, 2, 5, 25, 100],
-    ("Brightwell", "Lightning Roulette", "EUR"): [0.2, 1, 5, 10, 25, 100],
-}
-DEFAULT_CHIP_RACK = [0.1, 0.5, 1, 5, 25, 100]
+# Waits end on the clock's floating-point sums: a window counts as reached this close to its time.
+TIME_TOLERANCE = 1e-6
 
 
-def cents(amount):
-    return round(Fraction(str(amount)) * 100)
+class TableError(RuntimeError):
+    """The table refused a click, as a real table refuses a late or an unpaid chip."""
 
 
-def chip_rack(casino, table, currency):
-    return list(CHIP_RACKS.get((casino, table, currency), DEFAULT_CHIP_RACK))
+class Spin(typing.NamedTuple):
+    """One spin of the wheel and what the player had on the table for it, in cents."""
+    number: int  # spins of this table so far, this one included
+    result: int
+    numbers: int  # how many numbers carried a stake
+    numbers_cents: int
+    keep_alive_cents: int  # stakes on red and on the double streets
+    keep_alive_spots: int
+    paid_cents: int
+    ledger_cents: int  # the table's ledger after the payout
 
 
 def wheel_section(center, length):
@@ -32,18 +39,30 @@ def wheel_section(center, length):
     return [WHEEL_ORDER[(position + offset) % len(WHEEL_ORDER)] for offset in range(-reach, reach + 1)]
 
 
-class VirtualTable:
-    """One table. Betting windows alternate with spins: `bet_time_closed` waits for the open
-    window to close (the wheel spins and the table settles its bets), after which `can_I_bet`
-    opens the next window."""
+def money(amount_cents):
+    return f"{amount_cents / 100:.2f}"
 
-    def __init__(self, seed=None, light_calls=0, past_results=30, on_spin=None):
+
+class VirtualTable:
+    """One table. Betting windows follow the table's cycle on `clock` (the stand-in's own virtual
+    clock unless one is given): `can_I_bet` waits for a window to be open and `bet_time_closed` for
+    it to close, when the wheel spins and the table settles the bets. With `cash` (the player's money)
+    the table refuses a chip that the player cannot pay for; with `files` (session_files.SessionFiles)
+    the session's record, lists and report mail are kept in a data folder too."""
+
+    def __init__(self, seed=None, light_calls=0, past_results=30, on_spin=None, clock=None,
+                 cycle=tables.OTHER_TABLE.cycle, cash=None, files=None):
         self.wheel = random.Random(seed)
-        self.on_spin = on_spin  # called with (result, bets, paid cents) after each spin
+        self.on_spin = on_spin  # called with each Spin
+        self.clock = VirtualClock(0.0) if clock is None else clock
+        self.cycle = cycle
+        self.start_cash_cents = None if cash is None else cents(cash)
+        self.files = files
         self.history = [self.wheel.randint(0, 36) for _ in range(past_results)]
-        self.spins_played = 0
+        self.spins = []
         self.light_calls = light_calls
-        self.window_open = True
+        self.window_opens_at = self.clock.time()
+        self.window_closes_at = self.window_opens_at + cycle.betting_seconds
         self.section_length = 1
         self.selected_chip = 0
         self.bets = {}  # spot -> cents: ("n", pocket), ("red",), ("ds", index)
@@ -57,6 +76,58 @@ class VirtualTable:
     @property
     def ledger_cents(self):
         return self.paid_cents - self.staked_cents
+
+    @property
+    def cash_cents(self):
+        """The player's money off the table, None when the table does not count it."""
+        return None if self.start_cash_cents is None else self.start_cash_cents + self.ledger_cents
+
+    @property
+    def spins_played(self):
+        return len(self.spins)
+
+    @property
+    def window_open(self):
+        return self.catch_up() >= self.window_opens_at - TIME_TOLERANCE
+
+    # -- the betting cycle ---------------------------------------------------------------
+    def catch_up(self):
+        """Spins the wheel for every window that has closed by now, the next window opening a cycle
+        after the last one; gives the time now."""
+        now = self.clock.time()
+        while now >= self.window_closes_at - TIME_TOLERANCE:
+            self.spin()
+            self.window_opens_at += self.cycle.spin_seconds
+            self.window_closes_at = self.window_opens_at + self.cycle.betting_seconds
+        return now
+
+    def wait_until(self, moment):
+        self.clock.sleep(moment - self.clock.time())
+        self.catch_up()
+
+    def spin(self):
+        result = self.wheel.randint(0, 36)
+        self.history.append(result)
+        paid = numbers = numbers_cents = keep_alive_cents = keep_alive_spots = 0
+        for spot, amount in self.bets.items():
+            if spot[0] == "n":
+                numbers, numbers_cents = numbers + 1, numbers_cents + amount
+            else:
+                keep_alive_spots, keep_alive_cents = keep_alive_spots + 1, keep_alive_cents + amount
+            if spot == ("n", result):
+                paid += 36 * amount
+            elif spot == ("red",) and result in RED_NUMBERS:
+                paid += 2 * amount
+            elif spot[0] == "ds" and 1 <= result <= 36 and (result - 1) // 6 * 2 + 1 == spot[1]:
+                paid += 6 * amount
+        self.paid_cents += paid
+        self.bets = {}
+        spin = Spin(len(self.spins) + 1, result, numbers, numbers_cents, keep_alive_cents, keep_alive_spots, paid,
+                    self.ledger_cents)
+        self.spins.append(spin)
+        if self.on_spin is not None:
+            self.on_spin(spin)
+        return result
 
     # -- table state ---------------------------------------------------------------------
     def is_light(self, casino, table):
@@ -75,64 +146,37 @@ class VirtualTable:
         self.section_length = length
 
     def can_I_bet(self, casino, table):
-        self.window_open = True
+        """Waits for a betting window to be open."""
+        if not self.window_open:
+            self.wait_until(self.window_opens_at)
         return True
 
     def bet_time_closed(self, casino, table):
+        """Waits for the open betting window to close; the wheel has then spun."""
         if self.window_open:
-            self.window_open = False
-            self.spin()
+            self.wait_until(self.window_closes_at)
         return True
 
     def result_check(self, casino, table, i):
+        self.catch_up()
         return self.history[-i] if 1 <= i <= len(self.history) else None
-
-    def spin(self):
-        result = self.wheel.randint(0, 36)
-        self.history.append(result)
-        self.spins_played += 1
-        paid = 0
-        for spot, amount in self.bets.items():
-            if spot == ("n", result):
-                paid += 36 * amount
-            elif spot == ("red",) and result in RED_NUMBERS:
-                paid += 2 * amount
-            elif spot[0] == "ds" and 1 <= result <= 36 and (result - 1) // 6 * 2 + 1 == spot[1]:
-                paid += 6 * amount
-        self.paid_cents += paid
-        if self.on_spin is not None:
-            self.on_spin(result, self.bets, paid)
-        self.bets = {}
-        return result
 
     # -- chips and clicks ----------------------------------------------------------------
     def get_base_units(self, casino, table, currency):
-        return chip_rack(casino, table, currency)
+        return tables.chip_rack(casino, table, currency)
 
     def find_best_combination(self, casino, table, currency, amount, version):
         """The fewest chips of the rack that make `amount` exactly, largest chip first."""
-        rack = sorted({cents(chip): chip for chip in chip_rack(casino, table, currency)}.items())
-        wanted = cents(amount)
-        fewest = [0] + [None] * wanted  # fewest[c]: the fewest chips that make c cents
-        last_chip = [None] * (wanted + 1)
-        for total in range(1, wanted + 1):
-            for value, chip in rack:
-                if value <= total and fewest[total - value] is not None and (
-                        fewest[total] is None or fewest[total - value] + 1 < fewest[total]):
-                    fewest[total], last_chip[total] = fewest[total - value] + 1, (value, chip)
-        if fewest[wanted] is None:
-            raise ValueError(f"{amount} cannot be made from the chips {chip_rack(casino, table, currency)}")
-        combination = {}
-        while wanted:
-            value, chip = last_chip[wanted]
-            combination[chip] = combination.get(chip, 0) + 1
-            wanted -= value
-        return dict(sorted(combination.items(), key=lambda item: cents(item[0]), reverse=True))
+        rack = tables.chip_rack(casino, table, currency)
+        combination = tables.fewest_chips(amount, rack)
+        if combination is None:
+            raise ValueError(f"{amount} cannot be made from the chips {rack}")
+        return combination
 
     def optimize_bet_placement(self, casino, table, currency, count, amount, version):
         """A chip doubled up to `amount` when that takes fewer clicks, else "Old way"."""
         wanted = cents(amount)
-        for chip in sorted(chip_rack(casino, table, currency), reverse=True):
+        for chip in sorted(tables.chip_rack(casino, table, currency), reverse=True):
             value, presses = cents(chip), 0
             while value < wanted:
                 value, presses = value * 2, presses + 1
@@ -143,20 +187,28 @@ class VirtualTable:
     def click_at_base_unit(self, casino, table, currency, chip, balance, initial_balance, version):
         self.selected_chip = cents(chip)
 
-    def put_chip(self, spot):
+    def take_stake(self, amount, what):
+        """Takes `amount` cents from the player for `what`, within an open window."""
+        spin = self.spins_played + 1
         if not self.window_open:
-            raise RuntimeError("a chip was placed while the betting window was closed")
+            raise TableError(f"the table refused {what} for spin {spin}: the betting window had closed")
+        cash = self.cash_cents
+        if cash is not None and amount > cash:
+            raise TableError(f"the table refused {what} for spin {spin}: the player has {money(cash)} left")
+        self.staked_cents += amount
+
+    def put_chip(self, spot):
+        self.take_stake(self.selected_chip, f"a chip of {money(self.selected_chip)}")
         self.bets[spot] = self.bets.get(spot, 0) + self.selected_chip
-        self.staked_cents += self.selected_chip
 
     def click_on_the_wheel(self, casino, table, center):
         for pocket in wheel_section(center, self.section_length):
             self.put_chip(("n", pocket))
 
     def click_at_double(self, casino, table, initial_balance, version):
-        for spot, amount in list(self.bets.items()):
-            self.bets[spot] = 2 * amount
-            self.staked_cents += amount
+        stakes = sum(self.bets.values())
+        self.take_stake(stakes, f"a double of the {money(stakes)} on the table")
+        self.bets = {spot: 2 * amount for spot, amount in self.bets.items()}
 
     def click_on_red(self, casino, table):
         self.put_chip(("red",))
@@ -172,9 +224,15 @@ class VirtualTable:
 
     def save_balance(self, values):
         self.balance_lists.append(list(values))
+        if self.files is not None:
+            self.files.save_balance(values)
 
     def save_data(self, record):
         self.records.append(list(record))
+        if self.files is not None:
+            self.files.save_data(record)
 
     def send_email(self, *report, from_addr):
         self.reports.append((report, from_addr))
+        if self.files is not None:
+            self.files.send_email(report_mail.compose(report, from_addr))

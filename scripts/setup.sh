@@ -21,8 +21,9 @@ apt_install() {
   fi
 }
 
-# chromium: Debian's browser, in which the browser tests run the host's form.
-apt_install cmake g++ make libgtest-dev libbenchmark-dev python3-pytest chromium
+# chromium: Debian's browser, in which the browser tests run the host's form and the session report.
+# xvfb, x11-apps (xwd): a private display and its screenshots, for the test of the live chart window.
+apt_install cmake g++ make libgtest-dev libbenchmark-dev python3-pytest chromium xvfb x11-apps
 
 python=$(bash "$(dirname "$0")/python.sh")
 if ! "$python" -c 'import sys, tkinter; assert sys.version_info[:2] == (3, 12)' 2>/dev/null; then
@@ -39,7 +40,8 @@ if (($(node -p 'process.versions.node.split(".")[0]') < 20)); then
   exit 1
 fi
 
-# The npm packages as locked; playwright-core drives Debian's chromium and never fetches a browser.
+# The npm packages as locked: uPlot draws the session report's chart; playwright-core drives Debian's
+# chromium and never fetches a browser.
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
 installed="$root/node_modules/.package-lock.json"
 if [[ ! -f $installed || $root/package-lock.json -nt $installed || $root/package.json -nt $installed ]]; then

@@ -49,7 +49,27 @@ function toggleHotNumberOptions() {
   });
 }
 
+// A field that a strategy added without a label of its own gets one, worded as the field's own
+// prompt: its placeholder, or the disabled first choice of a list. The label sits just before the
+// field (before its row, for a field in an input row), so it is shown and hidden with the field.
+function labelFieldsWithoutLabel() {
+  const fields = document.querySelectorAll("#strategy_form select, #strategy_form input");
+  for (const field of fields) {
+    if (field.labels.length > 0 || !field.id) {
+      continue;
+    }
+    const prompt = field.tagName === "SELECT"
+      ? field.querySelector("option[disabled]")?.textContent
+      : field.placeholder;
+    const label = document.createElement("label");
+    label.htmlFor = field.id;
+    label.textContent = (prompt || field.name).trim().replace(/:$/, "");
+    (field.closest(".input-row") || field).before(label);
+  }
+}
+
 // The script is loaded at the end of the page, so every field is already there.
 toggleSilverCompassOptions();
 toggleTilesOptions();
 toggleHotNumberOptions();
+labelFieldsWithoutLabel();

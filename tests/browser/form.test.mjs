@@ -5,16 +5,11 @@
 //   FORM_DATA_FILE the form-data file that the server writes on submit
 //   SUBMISSION_FILE where to keep the form data of the "Reze Ziraze" submission
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdtempSync, rmSync, existsSync, readFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { copyFileSync, rmSync, existsSync, readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { chromium } from 'playwright-core';
+import { openPage, startChromium } from './chromium.mjs';
 
 const { FORM_ROOT_URL, FORM_DATA_FILE, SUBMISSION_FILE } = process.env;
-const CHROMIUM = '/usr/bin/chromium';
-const CHROMIUM_FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
 const STRATEGY = '#option_menu_strategy';
 const DEEP_HARBOR_CONTAINERS = ['#dh_mode_container', '#dh_prog_container', '#dh_increment_container',
@@ -27,34 +22,31 @@ const HOST_STRATEGIES = [
     field: '#followYourHotNumber_center_input' },
 ];
 
-let profile;
-let context;
+let browser;
 
 before(async () => {
   assert.ok(FORM_ROOT_URL && FORM_DATA_FILE && SUBMISSION_FILE, 'FORM_ROOT_URL, FORM_DATA_FILE, SUBMISSION_FILE');
-  profile = mkdtempSync(join(tmpdir(), 'deep-harbor-chromium-'));
-  // A persistent context is how Playwright takes a user-data folder of our choosing.
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS,
-  });
+  browser = await startChromium();
 });
 
 after(async () => {
-  await context?.close();
-  rmSync(profile, { recursive: true, force: true });
+  await browser?.close();
 });
 
-// Opens a form and records every script error and console error it shows.
 async function openForm(folder) {
-  const page = await context.newPage();
-  page.setDefaultTimeout(10_000);
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() === 'error') errors.push(`console error: ${message.text()}`);
-  });
-  await page.goto(new URL(`${folder}/`, FORM_ROOT_URL).href);
-  return { page, errors };
+  return openPage(browser.context, new URL(`${folder}/`, FORM_ROOT_URL).href);
+}
+
+// Every field that is shown has a label that is shown with it, with words of its own.
+async function unlabelledFields(page) {
+  return page.$$eval('#strategy_form select, #strategy_form input', (fields) => fields
+    .filter((field) => field.checkVisibility())
+    .filter((field) => ![...field.labels].some((label) => label.checkVisibility() && label.textContent.trim()))
+    .map((field) => field.id));
+}
+
+async function labelOf(page, field) {
+  return page.$eval(field, (element) => element.labels[0].textContent);
 }
 
 async function visible(page, selectors) {
@@ -89,6 +81,18 @@ describe('the host form before the patch', () => {
     const { page, errors } = await openForm('pristine');
     assert.deepEqual(await strategyLabels(page), ['Silver Compass', 'Tiles', 'Follow Your Hot Number']);
     await checkHostStrategies(page);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('labels every field it shows', async () => {
+    const { page, errors } = await openForm('pristine');
+    assert.deepEqual(await unlabelledFields(page), []);
+    assert.equal(await labelOf(page, STRATEGY), 'Strategy');
+    for (const strategy of HOST_STRATEGIES) {
+      await page.selectOption(STRATEGY, strategy.label);
+      assert.deepEqual(await unlabelledFields(page), [], strategy.label);
+    }
     assert.deepEqual(errors, []);
     await page.close();
   });
@@ -141,6 +145,24 @@ describe('the host form after the patch', () => {
     await page.close();
   });
 
+  test('labels every field it shows, those of Reze Ziraze with their own prompts', async () => {
+    const { page, errors } = await openForm('patched');
+    await page.selectOption(STRATEGY, 'Reze Ziraze');
+    await page.selectOption('#dh_dummy_type', 'red');
+    assert.equal(await page.isVisible('#dummy_every'), true);
+    assert.deepEqual(await unlabelledFields(page), []);
+    assert.deepEqual(await Promise.all(['#dh_mode', '#dh_prog', '#dh_increment', '#dh_dummy_type', '#dummy_every']
+      .map((field) => labelOf(page, field))), ['Select a mode', 'Enter progressions (e.g. 2,4,6)',
+      'Raise base unit by one chip after a failed progression?', 'How to prevent session timeout if waiting?',
+      'Place the min. bet after N spins (5 by default), based on the action']);
+    for (const strategy of HOST_STRATEGIES) {
+      await page.selectOption(STRATEGY, strategy.label);
+      assert.deepEqual(await unlabelledFields(page), [], strategy.label);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('the host strategies still work', async () => {
     const { page, errors } = await openForm('patched');
     await checkHostStrategies(page);
@@ -172,6 +194,12 @@ describe('the host form after the patch', () => {
     await page.fill('#dummy_every', '5');
     await Promise.all([page.waitForURL('**/submit'), page.click('#start_button')]);
     assert.equal(await page.textContent('#saved'), 'Options saved');
+    assert.deepEqual(await page.$$eval('#played tr', (rows) => rows.map((row) => row.innerText.split('\t'))), [
+      ['Start mode', 'catch'], ['Misses before a slice is played', '10'],
+      ['Progression (wheel clicks per step)', '2, 4, 6'], ['Raise the unit after a failed progression', 'yes'],
+      ['Keep-alive bet after', '5 spins without a bet'],
+      ['Keep-alive bet', 'one minimum chip on each of the 6 double streets'], ['Past results read at the start', '13'],
+    ]);
     const stored = JSON.parse(readFileSync(FORM_DATA_FILE, 'utf8'));
     assert.deepEqual(stored, {
       option_menu_strategy: 'Reze Ziraze',

@@ -97,3 +97,11 @@ def host(dh, clock, monkeypatch):
     monkeypatch.setattr(dh, "Trend_Plot", fake.trend_plot)
     monkeypatch.setattr(dh, "time", clock)
     return fake
+
+
+@pytest.fixture
+def cli(tmp_path):
+    """The front end's command line, with its data folder in the test's folder."""
+    from cli_runs import CommandLine
+
+    return CommandLine(tmp_path / "data")

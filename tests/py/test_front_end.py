@@ -1,25 +1,30 @@
-"""The front end's `play` and `demo` commands and its help, run as a user runs them."""
-import json
-import os
-import subprocess
-import sys
+"""The front end's `play` and `demo` commands and its help, run as a person runs them."""
+import csv
+import pathlib
+import re
+import time
 
 import pytest
 
-from conftest import BUILD, ROOT
+import form_server
 
 COMMANDS = ["demo", "play", "estimate", "install-form", "serve-form"]
+SESSION = ["--initial-balance", "100", "--goal", "5", "--max-loss", "40"]
+# Catch mode with keep-alive bets on the double streets in every second window without a bet.
+WITH_KEEP_ALIVE = ["--options", "catch", "4", "1,2,3", "yes", "2", "six_ds", "5"]
+TRACE_LINE = re.compile(r"  spin +(\d+): (.*), result +(\d+), paid +([\d.]+), table ledger +([-+][\d.]+)$")
+# The one line of --quiet: the outcome and what it means, the balance, the spins and table time, the report.
+SUMMARY = re.compile(r"(Won|Lost|Table Limit|Tied) \([a-z ,;]+\): balance ([\d.]+) after (\d+) spins "
+                     r"\((\d+):(\d\d):(\d\d) of table time\); report: (.+\.html)$")
 
 
-def front_end(*arguments, **environment):
-    env = dict(os.environ, DEEP_HARBOR_BUILD=str(BUILD), **environment)
-    return subprocess.run([sys.executable, str(ROOT / "cli" / "deep_harbor.py"), *arguments], env=env,
-                          capture_output=True, text=True, timeout=120)
+def cents(text):
+    return round(float(text) * 100)
 
 
 @pytest.mark.parametrize("command", [None, *COMMANDS])
-def test_every_command_has_help(command):
-    shown = front_end(*([command] if command else []), "--help")
+def test_every_command_has_help(cli, command):
+    shown = cli.run(*([command] if command else []), "--help")
     assert shown.returncode == 0, shown.stderr
     assert "usage:" in shown.stdout
     if command is None:
@@ -27,27 +32,134 @@ def test_every_command_has_help(command):
 
 
 @pytest.mark.parametrize("seed", [3, 8])
-def test_play_checks_the_session_against_the_tables_ledger(seed):
-    played = front_end("play", "--seed", str(seed), "--initial-balance", "100", "--goal", "5", "--max-loss", "40",
-                       "--options", "catch", "4", "1,2,3", "yes", "2", "six_ds", "5")
+def test_play_checks_the_session_against_the_tables_ledger(cli, seed):
+    played = cli.run("play", "--seed", seed, *SESSION, *WITH_KEEP_ALIVE)
     assert played.returncode == 0, played.stderr
     assert "The session's balance matches the table's own ledger" in played.stdout
 
 
-def test_play_takes_the_options_from_the_form_data(tmp_path):
-    form_data = tmp_path / "Brightwell_Roulette" / "form_data.txt"
-    form_data.parent.mkdir()
-    form_data.write_text(json.dumps({"dh_mode": "immediate", "wait": "2", "dh_prog": "3", "seed": "0"}))
-    played = front_end("play", "--form-data", "--seed", "1", "--goal", "3", APPDATA=str(tmp_path))
+def test_the_trace_says_why_the_ledger_moves_at_every_step(cli):
+    played = cli.run("play", "--seed", 3, *SESSION, *WITH_KEEP_ALIVE)
     assert played.returncode == 0, played.stderr
-    assert "19 numbers x 0.60," in played.stdout  # three clicks of the 0.2 base unit
+    trace = [TRACE_LINE.match(line) for line in played.stdout.splitlines() if line.startswith("  spin ")]
+    assert trace and all(trace)
+    assert any("keep-alive" in line[2] for line in trace) and any("numbers" in line[2] for line in trace)
+    ledger = 0
+    for line in trace:
+        staked = sum(cents(amount) for amount in re.findall(r"(?:= |keep-alive )([\d.]+)", line[2]))
+        ledger += cents(line[4]) - staked
+        assert cents(line[5]) == ledger, line[0]
+    assert f"table's own ledger ({ledger / 100:+.2f})" in played.stdout
+
+
+def test_quiet_keeps_one_summary_line_that_names_the_report(cli):
+    played = cli.run("play", "--quiet", "--seed", 3, *SESSION, *WITH_KEEP_ALIVE)
+    assert played.returncode == 0, played.stderr
+    (line,) = played.stdout.splitlines()
+    assert SUMMARY.match(line) and pathlib.Path(SUMMARY.match(line)[7]).is_file()
+
+
+def table_seconds(summary):
+    hours, minutes, seconds = map(int, summary.group(4, 5, 6))
+    return 3600 * hours + 60 * minutes + seconds
+
+
+@pytest.mark.parametrize("arguments, spin_seconds", [
+    ([], 40),  # Brightwell / Auto Roulette, the default table
+    (["--table", "Lightning Roulette"], 60),
+    (["--casino", "Stake_us", "--table", "Roulette", "--base-unit", "0.1"], 35),
+    (["--spin-seconds", "30"], 30),
+])
+def test_table_time_follows_the_tables_betting_cycle(cli, arguments, spin_seconds):
+    played = cli.run("play", "--quiet", "--seed", 3, *SESSION, *arguments)
+    assert played.returncode == 0, played.stderr
+    summary = SUMMARY.match(played.stdout)
+    spins = int(summary[3])
+    assert spins > 50
+    # The session's own waits (clicks, the pause after a closed window) fit inside the table's cycle.
+    assert table_seconds(summary) / spins == pytest.approx(spin_seconds, abs=1)
+
+
+def test_real_time_waits_the_tables_pauses(cli):
+    started = time.monotonic()
+    played = cli.run("play", "--quiet", "--real-time", "--spin-seconds", "1", "--seed", 4, "--goal", "1",
+                     "--options", "immediate", "1", "1", "", "0", "red", "0")
+    elapsed = time.monotonic() - started
+    assert played.returncode == 0, played.stderr
+    summary = SUMMARY.match(played.stdout)
+    assert int(summary[3]) - 1 <= table_seconds(summary) <= elapsed
+
+
+def write_form_data(appdata, fields):
+    form_server.store_form_data(form_server.form_data_path(appdata), fields)
+    return form_server.form_data_path(appdata)
+
+
+def test_play_takes_the_options_from_the_form_data(cli, tmp_path):
+    form_data = write_form_data(tmp_path, {"option_menu_strategy": "Reze Ziraze", "dh_mode": "immediate",
+                                           "wait": "2", "dh_prog": "3", "seed": "0"})
+    played = cli.run("play", "--form-data", "--seed", 1, "--goal", 3, APPDATA=tmp_path)
+    assert played.returncode == 0, played.stderr
+    assert f"  options, from the form data in {form_data}:" in played.stdout
+    assert "    Misses before a slice is played: 2\n    Progression (wheel clicks per step): 3\n" in played.stdout
+    assert "19 numbers x 0.60 = 11.40," in played.stdout  # three clicks of the 0.2 base unit
     assert form_data.read_bytes() == b""
 
 
-def test_the_demo_goes_from_the_form_to_a_session_and_the_estimates():
-    demo = front_end("demo")
+def cpu_seconds(pid):
+    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / 100  # user and system time, in clock ticks of 1/100 s
+
+
+def test_an_empty_form_data_file_is_waited_for_in_real_time(cli, tmp_path):
+    form_data = write_form_data(tmp_path, {})
+    form_data.write_bytes(b"")
+    waiting = cli.start("play", "--form-data", "--quiet", "--seed", 1, "--goal", 3, APPDATA=tmp_path)
+    assert waiting.stdout.readline().startswith(f"Waiting for the form: submit it to fill {form_data}")
+    before = cpu_seconds(waiting.pid)
+    time.sleep(1.5)
+    assert cpu_seconds(waiting.pid) - before < 0.3, "waiting must not spin"
+    write_form_data(tmp_path, {"option_menu_strategy": "Reze Ziraze", "wait": "2", "dh_prog": "3"})
+    output, errors = waiting.communicate(timeout=60)
+    assert waiting.returncode == 0, errors
+    assert SUMMARY.match(output)
+    assert form_data.read_bytes() == b""
+
+
+def test_play_keeps_its_record_and_report_mail_in_the_data_folder(cli):
+    played = cli.run("play", "--quiet", "--seed", 3, *SESSION, "--mail-to", "skipper@harbor.test")
+    assert played.returncode == 0, played.stderr
+    summary = SUMMARY.match(played.stdout)
+    session = pathlib.Path(summary[7]).stem
+    with open(cli.data_folder / "sessions.csv", newline="") as file:
+        (record,) = csv.DictReader(file)
+    assert record["session"] == session
+    assert (record["outcome"], float(record["balance"]), record["casino"]) == (summary[1], float(summary[2]),
+                                                                               "Brightwell")
+    with open(cli.data_folder / "balances.csv", newline="") as file:
+        spins, balances = csv.reader(file.readlines()[1:])
+    assert spins[:2] == [session, "spins"] and balances[:2] == [session, "balances"]
+    assert balances[-1] == record["balance"]
+    mail = (cli.data_folder / "outbox" / f"{session}.eml").read_text()
+    assert "To: skipper@harbor.test\n" in mail and f"Subject: Reze Ziraze at Brightwell / Auto Roulette: {summary[1]}" \
+        in mail
+
+
+def test_the_demo_goes_from_the_form_to_a_session_its_report_and_the_estimates(cli):
+    demo = cli.run("demo")
     assert demo.returncode == 0, demo.stderr
-    for line in ("install-form: the form in", "Form data stored in", "options from the form data",
+    for line in ("install-form: the form in", "Form data stored in", "options, from the form data in",
                  "The session's balance matches the table's own ledger", "Form data file after the session: 0 bytes",
-                 "Chance of reaching the goal with base unit 0.2:", "Best base unit for Brightwell"):
+                 "Chance of reaching the goal with base unit 0.2,", "Best base unit for Brightwell / Auto Roulette"):
         assert line in demo.stdout
+    report = demo.stdout.splitlines()[-1]
+    assert report.startswith(f"file://{cli.data_folder}/reports/") and report.endswith(".html")
+
+
+def test_play_and_estimate_default_to_the_same_table_and_money(cli):
+    played = cli.run("play")
+    estimated = cli.run("estimate", "--seed", 1)
+    assert played.returncode == estimated.returncode == 0, played.stderr + estimated.stderr
+    table, money = re.search(r"Playing Reze Ziraze at (.+?) \(.*\n  money: (.+)\n", played.stdout).groups()
+    assert f"Chance of reaching the goal with {money}: " in estimated.stdout
+    assert f"Best base unit for {table} / " in estimated.stdout

@@ -3,40 +3,23 @@ runs tests/browser/form.test.mjs against our host's form served as the host serv
 unpatched, patched, and patched without its script; then the form data that the browser
 submitted is read as a session would read it."""
 import json
-import os
 import shutil
-import subprocess
 import threading
 
 import pytest
 
-from conftest import ROOT
+from browser_runs import require_browser_tools, run_browser_tests
 from installer_runs import copy_host_form, import_installer
 
 import form_server
 
-CHROMIUM = "/usr/bin/chromium"
-PLAYWRIGHT = ROOT / "node_modules" / "playwright-core" / "package.json"
-BROWSER_TESTS = ROOT / "tests" / "browser" / "form.test.mjs"
 # The options of the submission that the browser tests make.
 CHOSEN_OPTIONS = ("catch", 10, [2, 4, 6], True, 5, "six_ds", 13)
 
 
-def missing_tools():
-    missing = [str(path) for path in (CHROMIUM, PLAYWRIGHT) if not os.path.exists(path)]
-    if shutil.which("node") is None:
-        missing.append("node")
-    return missing
-
-
 @pytest.fixture(scope="module")
 def browser_run(tmp_path_factory):
-    missing = missing_tools()
-    if missing:
-        message = f"browser tests need {', '.join(missing)}: run scripts/setup.sh"
-        if os.environ.get("CI"):
-            pytest.fail(message)
-        pytest.skip(message)
+    require_browser_tools()
     root = tmp_path_factory.mktemp("forms")
     copy_host_form(root / "pristine")
     import_installer(copy_host_form(root / "patched"))
@@ -49,11 +32,8 @@ def browser_run(tmp_path_factory):
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:
-        env = dict(os.environ, PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD="1",
-                   FORM_ROOT_URL=f"http://127.0.0.1:{server.server_address[1]}/",
-                   FORM_DATA_FILE=str(form_server.form_data_path(appdata)), SUBMISSION_FILE=str(submission))
-        node = subprocess.run(["node", "--test", "--test-reporter=spec", str(BROWSER_TESTS)], cwd=ROOT, env=env,
-                              capture_output=True, text=True, timeout=300)
+        node = run_browser_tests("form.test.mjs", FORM_ROOT_URL=f"http://127.0.0.1:{server.server_address[1]}/",
+                                 FORM_DATA_FILE=form_server.form_data_path(appdata), SUBMISSION_FILE=submission)
     finally:
         server.shutdown()
         server.server_close()

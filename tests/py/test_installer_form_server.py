@@ -1,26 +1,16 @@
 """The stand-in host's form server and the front end's form commands: serving the form,
 storing a submitted form as the form-data file, and installing the strategy into a folder."""
 import json
-import subprocess
-import sys
+import re
 import urllib.error
 import urllib.parse
 import urllib.request
 
 import pytest
 
-from conftest import BUILD, ROOT
 from installer_runs import FORM_FILES, copy_host_form, golden, native
 
 import form_server
-
-CLI = ROOT / "cli" / "deep_harbor.py"
-
-
-def run_cli(*arguments):
-    env = {"DEEP_HARBOR_BUILD": str(BUILD), "PYTHONUTF8": "1", "PATH": "/usr/bin:/bin"}
-    return subprocess.run([sys.executable, str(CLI), *arguments], env=env, capture_output=True, text=True,
-                          timeout=60)
 
 
 @pytest.mark.parametrize("body, fields", [
@@ -36,11 +26,8 @@ def test_form_fields(body, fields):
 class ServedForm:
     """`serve-form` running in a child process on a free port."""
 
-    def __init__(self, folder, appdata):
-        self.process = subprocess.Popen(
-            [sys.executable, str(CLI), "serve-form", str(folder), "--port", "0", "--appdata", str(appdata)],
-            env={"DEEP_HARBOR_BUILD": str(BUILD), "PATH": "/usr/bin:/bin"},
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    def __init__(self, cli, folder, appdata):
+        self.process = cli.start("serve-form", folder, "--port", "0", "--appdata", appdata)
         first_line = self.process.stdout.readline()
         assert first_line.startswith("Serving "), first_line
         self.url = first_line.split(" at ")[1].split(" ")[0]
@@ -48,7 +35,7 @@ class ServedForm:
 
     def close(self):
         self.process.terminate()
-        self.process.wait(timeout=10)
+        self.process.communicate(timeout=10)
 
     def request(self, path, data=None, content_type="application/x-www-form-urlencoded"):
         request = urllib.request.Request(self.url + path.lstrip("/"), data=data)
@@ -62,8 +49,8 @@ class ServedForm:
 
 
 @pytest.fixture
-def served(tmp_path):
-    server = ServedForm(copy_host_form(tmp_path / "host"), tmp_path / "appdata")
+def served(cli, tmp_path):
+    server = ServedForm(cli, copy_host_form(tmp_path / "host"), tmp_path / "appdata")
     yield server
     server.close()
 
@@ -76,11 +63,26 @@ def test_serves_the_form_uncached(served):
 
 
 def test_submitted_form_becomes_the_form_data_file(served):
-    fields = {"option_menu_strategy": "Reze Ziraze", "dh_mode": "catch", "dh_prog": "2,4,6", "dummy_every": ""}
+    fields = {"option_menu_strategy": "Tiles", "tiles_count": "3", "dummy_every": ""}
     status, _, page = served.request("/submit", urllib.parse.urlencode(fields).encode())
-    assert status == 200 and "Options saved" in page
+    assert status == 200 and "Options saved" in page and "What a session will play" not in page
     assert json.loads(served.form_data_file.read_text()) == fields
     assert sorted(p.name for p in served.form_data_file.parent.iterdir()) == ["form_data.txt"]
+
+
+def test_the_saved_page_repeats_what_a_session_will_play(served, dh):
+    fields = {"option_menu_strategy": "Reze Ziraze", "dh_mode": "catch", "dh_prog": "2,0.4,x,4", "dh_increment": "no",
+              "dh_dummy_type": "six_ds", "dummy_every": "5", "seed": "-3"}
+    status, _, page = served.request("/submit", urllib.parse.urlencode(fields).encode())
+    assert status == 200
+    shown = re.findall(r"<tr><th>(.*?)</th><td>(.*?)</td></tr>", page)
+    assert dh.process_deep_harbor_data(fields) == ("catch", 10, [2, 0, 4], False, 5, "six_ds", 0)
+    assert shown == [("Start mode", "catch"), ("Misses before a slice is played", "10"),
+                     ("Progression (wheel clicks per step)", "2, 0, 4"),
+                     ("Raise the unit after a failed progression", "no"),
+                     ("Keep-alive bet after", "5 spins without a bet"),
+                     ("Keep-alive bet", "one minimum chip on each of the 6 double streets"),
+                     ("Past results read at the start", "0")]
 
 
 @pytest.mark.parametrize("path, data, content_type, status", [
@@ -94,28 +96,64 @@ def test_refused_submissions_store_nothing(served, path, data, content_type, sta
     assert not served.form_data_file.exists()
 
 
-def test_serve_form_needs_appdata(tmp_path):
-    child = run_cli("serve-form", str(copy_host_form(tmp_path / "host")))
-    assert child.returncode == 1
-    assert "APPDATA is not set" in child.stderr
-
-
-def test_install_form_patches_a_fresh_copy_then_adds_nothing(tmp_path):
+def test_install_form_patches_a_fresh_copy_then_adds_nothing(cli, tmp_path):
     host = tmp_path / "host"
-    first = run_cli("install-form", "--fresh", str(host))
+    first = cli.run("install-form", "--fresh", host)
     assert first.returncode == 0, first.stderr
     assert first.stdout.splitlines() == [f"install-form: the form in {host} offers the strategy"]
-    again = run_cli("install-form", str(host))
+    again = cli.run("install-form", host)
     assert again.returncode == 0, again.stderr
-    assert sum("Code not added again." in line for line in again.stdout.splitlines()) == 4
+    assert again.stdout.splitlines() == [f"install-form: the form in {host} already offers the strategy; "
+                                         f"nothing was added"]
     assert {name: (host / name).read_bytes() for name in FORM_FILES} == {
         name: native(golden(name)) for name in FORM_FILES}
 
 
-def test_install_form_fails_when_a_step_fails(tmp_path):
+def test_install_form_keeps_a_form_that_is_there_unless_forced(cli, tmp_path):
+    host = copy_host_form(tmp_path / "host")
+    (host / "index.html").write_text("<p>the host's own edits</p>\n")
+    kept = cli.run("install-form", "--fresh", host)
+    assert (kept.returncode, kept.stdout, kept.stderr) == (
+        1, "", f"deep_harbor install-form: {host} already holds a form (index.html, scripts.js): add --force to "
+               f"replace it with a fresh copy\n")
+    assert (host / "index.html").read_text() == "<p>the host's own edits</p>\n"
+    forced = cli.run("install-form", "--fresh", "--force", host)
+    assert forced.returncode == 0, forced.stderr
+    assert {name: (host / name).read_bytes() for name in FORM_FILES} == {
+        name: native(golden(name)) for name in FORM_FILES}
+
+
+@pytest.mark.parametrize("files, message", [
+    pytest.param((), "index.html and scripts.js are missing", id="empty folder"),
+    pytest.param(("index.html",), "scripts.js is missing", id="page without its script"),
+])
+def test_install_form_names_a_folder_without_a_form_once(cli, tmp_path, files, message):
+    host = tmp_path / "host"
+    host.mkdir()
+    for name in files:
+        (host / name).write_text("<p></p>\n")
+    refused = cli.run("install-form", host)
+    assert (refused.returncode, refused.stdout) == (1, "")
+    assert refused.stderr.splitlines() == [f"deep_harbor install-form: {host} holds no host form: {message} "
+                                           f"(--fresh puts our stand-in host's form there)"]
+
+
+def test_install_form_fails_when_a_step_fails(cli, tmp_path):
     host = copy_host_form(tmp_path / "host")
     (host / "scripts.js").write_text("// nothing to anchor on\n")
-    child = run_cli("install-form", str(host))
+    child = cli.run("install-form", host)
     assert child.returncode == 1
-    assert child.stdout.count("not found in file. Code not added.") == 2
-    assert "not fully patched" in child.stderr
+    assert child.stdout.splitlines() == ["Target line 'toggleTilesOptions();' not found in file. Code not added.",
+                                         "Target line 'followHotNumberInput.value = \"\";' not found in file. "
+                                         "Code not added."]
+    assert child.stderr.splitlines() == [f"deep_harbor install-form: the form in {host} is not fully patched: see "
+                                         f"the installer's lines above"]
+
+
+def test_install_form_says_once_why_a_file_cannot_be_read(cli, tmp_path):
+    host = copy_host_form(tmp_path / "host")
+    (host / "scripts.js").write_bytes(b"\xff\n")  # both of the script's steps fail on it
+    child = cli.run("install-form", host)
+    assert child.returncode == 1
+    assert child.stdout.splitlines() == ["An error occurred: 'utf-8' codec can't decode byte 0xff in position 0: "
+                                         "invalid start byte"]

@@ -1,0 +1,33 @@
+"""Runs a node test file of tests/browser, which drives Debian's chromium through playwright-core
+(from npm). Without the tools the test is skipped, except on CI, where it fails."""
+import os
+import shutil
+import subprocess
+
+import pytest
+
+from conftest import ROOT
+
+CHROMIUM = "/usr/bin/chromium"
+PLAYWRIGHT = ROOT / "node_modules" / "playwright-core" / "package.json"
+BROWSER_TESTS = ROOT / "tests" / "browser"
+
+
+def require_browser_tools():
+    missing = [str(path) for path in (CHROMIUM, PLAYWRIGHT) if not os.path.exists(path)]
+    if shutil.which("node") is None:
+        missing.append("node")
+    if missing:
+        message = f"browser tests need {', '.join(missing)}: run scripts/setup.sh"
+        if os.environ.get("CI"):
+            pytest.fail(message)
+        pytest.skip(message)
+
+
+def run_browser_tests(name, **environment):
+    """Runs tests/browser/NAME with the given environment; gives the finished node process."""
+    require_browser_tools()
+    env = dict(os.environ, PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD="1",
+               **{key: str(value) for key, value in environment.items()})
+    return subprocess.run(["node", "--test", "--test-reporter=spec", str(BROWSER_TESTS / name)], cwd=ROOT, env=env,
+                          capture_output=True, text=True, timeout=300)

@@ -1,0 +1,33 @@
+"""The front end run as a person runs it: `cli/deep_harbor.py` in a child interpreter, in a small
+environment of its own (no APPDATA, display or mail server unless a test gives one), with its data
+folder in the test's temporary folder."""
+import os
+import signal
+import subprocess
+import sys
+
+from conftest import BUILD, ROOT
+
+CLI = ROOT / "cli" / "deep_harbor.py"
+
+
+class CommandLine:
+    def __init__(self, data_folder):
+        self.data_folder = data_folder
+
+    def environment(self, **settings):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.data_folder.parent),
+               "PYTHONUTF8": "1", "DEEP_HARBOR_BUILD": str(BUILD), "DEEP_HARBOR_DATA": str(self.data_folder)}
+        env.update({name: str(value) for name, value in settings.items()})
+        return env
+
+    def run(self, *arguments, timeout=120, **settings):
+        return subprocess.run([sys.executable, str(CLI), *map(str, arguments)], env=self.environment(**settings),
+                              capture_output=True, text=True, timeout=timeout)
+
+    def start(self, *arguments, **settings):
+        """The command running in the background, its output read line by line. Ctrl-C reaches it
+        (send_signal(SIGINT)) even when the tests run where the shell ignores it for background jobs."""
+        return subprocess.Popen([sys.executable, str(CLI), *map(str, arguments)], env=self.environment(**settings),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))

@@ -1,0 +1,72 @@
+"""The session report: a self-contained page that `play` writes for every session, its chart drawn
+by uPlot in Debian's chromium (tests/browser/report.test.mjs), and the figures it shows."""
+import csv
+import json
+import re
+
+import pytest
+
+from browser_runs import run_browser_tests
+from conftest import ROOT
+
+import sys
+
+sys.path.insert(0, str(ROOT / "cli"))
+import session_report  # noqa: E402
+from virtual_table import Spin  # noqa: E402
+
+KEEP_ALIVE_SESSION = ["--seed", 3, "--initial-balance", 100, "--goal", 5, "--max-loss", 40,
+                      "--options", "catch", "4", "1,2,3", "yes", "2", "six_ds", "5"]
+
+
+@pytest.fixture(scope="module")
+def played(tmp_path_factory):
+    """A session with real and keep-alive bets: its report and what its table saved."""
+    from cli_runs import CommandLine
+
+    cli = CommandLine(tmp_path_factory.mktemp("report") / "data")
+    ran = cli.run("play", *KEEP_ALIVE_SESSION)
+    assert ran.returncode == 0, ran.stderr
+    report = ran.stdout.splitlines()[-1].removeprefix("Report: ")
+    with open(cli.data_folder / "balances.csv", newline="") as file:
+        _, spins, balances = csv.reader(file)
+    keep_alive_bets = int(re.search(r"(\d+) keep-alive bets", ran.stdout)[1])
+    return {"report": cli.data_folder / "reports" / report.rsplit("/", 1)[1],
+            "balances": [float(balance) for balance in balances[2:]], "keep_alive_bets": keep_alive_bets}
+
+
+def test_the_report_opens_anywhere_offline(played):
+    page = played["report"].read_text()
+    assert not re.search(r"""(src|href)=["'](?!data:)""", page), "no file or address outside the page"
+    assert "uPlot" in page and "@import" not in page
+
+
+def test_the_report_page_in_chromium(played, tmp_path):
+    expected = tmp_path / "expected.json"
+    expected.write_text(json.dumps({"balances": played["balances"], "keepAliveBets": played["keep_alive_bets"]}))
+    node = run_browser_tests("report.test.mjs", REPORT_FILE=played["report"], EXPECTED_FILE=expected,
+                             SCREENSHOT_FILE=tmp_path / "report.png")
+    assert node.returncode == 0, node.stdout + node.stderr
+
+
+def spin(number, numbers_cents=0, keep_alive_cents=0):
+    return Spin(number, 0, 19 if numbers_cents else 0, numbers_cents, keep_alive_cents, 6 if keep_alive_cents else 0,
+                0, 0)
+
+
+def test_the_chart_counts_the_tables_spins_and_puts_each_stake_at_its_window():
+    # The table spun twice while the session read past results; the session saw 3 results.
+    table_spins = [spin(1), spin(2), spin(3, numbers_cents=380), spin(4, keep_alive_cents=120), spin(5)]
+    chart = session_report.chart([0, 1, 2, 3], [100.0, 96.2, 95.0, 96.2], table_spins, 100.0, 5.0, 40.0)
+    assert (chart.x, chart.stake, chart.keep_alive) == ([2, 3, 4, 5], [3.8, 1.2, 0.0, 0.0], [None, 96.2, None, None])
+    assert (chart.start, chart.goal, chart.loss_limit) == (100.0, 105.0, 60.0)
+
+
+@pytest.mark.parametrize("balances, drawdown", [
+    ([100.0], (0.0, 0, 0)),
+    ([100.0, 101.0, 102.5], (0.0, 0, 0)),
+    ([100.0, 96.2, 103.0, 99.2, 101.0, 95.4], (7.6, 2, 5)),
+    ([100.0, 104.0, 98.0, 110.0, 105.0], (6.0, 1, 2)),
+])
+def test_the_deepest_drawdown_is_the_largest_fall_from_a_peak(balances, drawdown):
+    assert session_report.deepest_drawdown(balances) == drawdown
