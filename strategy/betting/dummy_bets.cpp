@@ -1,6 +1,5 @@
 #include "strategy/betting/dummy_bets.h"
 
-#include "strategy/betting/chip_clicks.h"
 #include "strategy/roulette/money.h"
 #include "strategy/roulette/wheel.h"
 
@@ -14,28 +13,7 @@ constexpr double kRedReturn = 2.0;
 constexpr double kDoubleStreetReturn = 6.0;
 constexpr int kDoubleStreetPockets = 6;
 
-bool is_red(std::int64_t n)
-{
-    return std::find(kRedNumbers.begin(), kRedNumbers.end(), n) != kRedNumbers.end();
-}
-
 }  // namespace
-
-double place_dummy_and_cost(BettingTable& table, Clock& clock, const BetContext& money, DummyType dummy_type,
-                            double min_chip)
-{
-    if (dummy_type == DummyType::red) {
-        click_chip_counts(table, clock, money, table.chip_combination(min_chip), [&] { table.click_red(); });
-        return round_money(min_chip);
-    }
-    double total = 0.0;
-    for (const int street : SIX_DS) {
-        click_chip_counts(table, clock, money, table.chip_combination(min_chip),
-                          [&] { table.click_double_street(street); });
-        total += min_chip;
-    }
-    return round_money(total);
-}
 
 double settle_dummy(std::int64_t r, DummyType dummy_type, double min_chip, std::optional<double> dummy_stake)
 {
