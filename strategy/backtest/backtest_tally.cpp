@@ -57,7 +57,9 @@ ShareInterval wilson_interval(std::uint64_t hits, std::uint64_t trials)
     const double z2 = kZ * kZ;
     const double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
     const double half_width = kZ / (1 + z2 / n) * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
-    return {p, std::max(0.0, centre - half_width), std::min(1.0, centre + half_width)};
+    // At the ends the interval reaches 0 or 1 exactly; the formula would miss them by a rounding error.
+    return {p, hits == 0 ? 0.0 : std::max(0.0, centre - half_width),
+            hits == trials ? 1.0 : std::min(1.0, centre + half_width)};
 }
 
 std::int64_t quantile(const std::map<std::int64_t, std::uint64_t>& counts, double fraction)
@@ -82,13 +84,14 @@ std::int64_t quantile(const std::map<std::int64_t, std::uint64_t>& counts, doubl
     return counts.rbegin()->first;
 }
 
-double mean(const std::map<std::int64_t, std::uint64_t>& counts)
+double mean(const std::map<std::int64_t, std::uint64_t>& counts, std::int64_t less)
 {
-    // Summed exactly in whole numbers (long double keeps 64 bits), then divided once.
+    // Summed in whole numbers (exactly while the sum fits the long double's significand), then
+    // divided once.
     long double sum = 0;
     std::uint64_t total = 0;
     for (const auto& [value, count] : counts) {
-        sum += static_cast<long double>(value) * static_cast<long double>(count);
+        sum += static_cast<long double>(value - less) * static_cast<long double>(count);
         total += count;
     }
     return total == 0 ? 0.0 : static_cast<double>(sum / static_cast<long double>(total));

@@ -50,8 +50,8 @@ inline constexpr std::array<double, 7> kQuantileFractions{0.0, 0.05, 0.25, 0.5, 
 // least fraction x the total at or below it (the least value for fraction 0). 0 for an empty one.
 std::int64_t quantile(const std::map<std::int64_t, std::uint64_t>& counts, double fraction);
 
-// The mean of a distribution given as value -> count; 0 for an empty one.
-double mean(const std::map<std::int64_t, std::uint64_t>& counts);
+// The mean of a distribution given as value -> count, less `less`; 0 for an empty one.
+double mean(const std::map<std::int64_t, std::uint64_t>& counts, std::int64_t less = 0);
 
 // `bins` bins of equal width from the least to the most value, each as its lower edge and its count;
 // the last bin takes the most value too. One bin when all values are equal, none when there are none.
