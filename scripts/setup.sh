@@ -21,8 +21,9 @@ apt_install() {
   fi
 }
 
-# chromium: Debian's browser, in which the browser tests run the host's form.
-apt_install cmake g++ make libgtest-dev libbenchmark-dev python3-pytest chromium
+# chromium: Debian's browser, in which the browser tests run the host's form. parallel: GNU parallel,
+# which runs a sweep's slices on this machine or on others (and whose local run the tests check).
+apt_install cmake g++ make libgtest-dev libbenchmark-dev python3-pytest chromium parallel
 
 python=$(bash "$(dirname "$0")/python.sh")
 if ! "$python" -c 'import sys, tkinter; assert sys.version_info[:2] == (3, 12)' 2>/dev/null; then
