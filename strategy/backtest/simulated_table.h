@@ -72,10 +72,10 @@ public:
     // amount from one chip of that value ---------------------------------------------------
     std::optional<std::vector<PlacementStep>> placement_plan(double) override { return std::nullopt; }
 
-    std::vector<ChipCount> chip_combination(double amount) override
+    const std::vector<ChipCount>& chip_combination(double amount) override
     {
         offered_chip_cents_ = to_cents(amount);
-        return {{ChipRef{0}, 1}};
+        return one_chip_;
     }
 
     void select_chip(ChipRef, double, double) override { selected_cents_ = offered_chip_cents_; }
@@ -242,6 +242,8 @@ private:
     Checkpoint& checkpoint_;
     bool window_open_ = true;
     std::int64_t spins_ = 0;
+
+    const std::vector<ChipCount> one_chip_{{ChipRef{0}, 1}};  // the answer of chip_combination
 
     // The chips on the table in the open window, per pocket of each slice, on red and on each street.
     std::int64_t offered_chip_cents_ = 0;
