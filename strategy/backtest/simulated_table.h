@@ -35,9 +35,12 @@ struct SimulatedTableSettings {
     std::int64_t spin_cap;      // the most spins a session may watch before it counts as unfinished
 };
 
+// An amount of whole cents (rounded to cents already) as a whole number, rounded half away from
+// zero like std::llround, without a call into the maths library on every bet.
 inline std::int64_t to_cents(double amount)
 {
-    return std::llround(amount * 100.0);
+    const double cents = amount * 100.0;
+    return static_cast<std::int64_t>(cents < 0 ? cents - 0.5 : cents + 0.5);
 }
 
 // `Wheel` gives the results: RandomWheel or RecordedWheel (wheels.h).

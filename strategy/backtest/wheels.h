@@ -30,15 +30,18 @@ public:
 
     std::int64_t next()
     {
-        const int result = spins_();
-        shown_[count_ & (shown_.size() - 1)] = static_cast<std::int8_t>(result);
+        latest_ = spins_();
+        shown_[count_ & (shown_.size() - 1)] = static_cast<std::int8_t>(latest_);
         ++count_;
-        return result;
+        return latest_;
     }
 
     // The i-th latest result shown (1 = latest); -1 beyond what the table remembers.
     std::int64_t recent(std::int64_t i) const
     {
+        if (i == 1 && count_ > 0) {
+            return latest_;  // what a session reads after every spin
+        }
         const std::int64_t remembered = count_ < shown_.size() ? count_ : shown_.size();
         if (i < 1 || i > remembered) {
             return -1;
@@ -60,6 +63,7 @@ private:
     SpinGenerator spins_;
     std::vector<std::int8_t> shown_;
     std::uint64_t count_ = 0;
+    std::int64_t latest_ = -1;
 };
 
 // A table's recorded results (-1 for an unreadable one), played from `start` on; the results
