@@ -18,7 +18,6 @@ from one_line_errors import fail, refuse_in_one_line
 from option_flags import FlagError
 
 DEFAULT_SESSIONS = 10000
-DEFAULT_SEED = 1
 ENDINGS = [("won", "Won"), ("lost", "Lost"), ("table_limit", "Table Limit"), ("tied", "Tied"),
            ("unfinished", "unfinished")]
 QUANTILES = [("min", "min"), ("p5", "5 %"), ("p25", "25 %"), ("median", "median"), ("p75", "75 %"), ("p95", "95 %"),
@@ -33,10 +32,7 @@ def register(commands):
     refuse_in_one_line(parser)
     option_flags.add_option_flags(parser)
     option_flags.add_money_flags(parser)
-    simulated_table_flags.add_table_flags(parser)
-    parser.add_argument("--sessions", metavar="N",
-                        help=f"sessions to play (default: {DEFAULT_SESSIONS}; on a recorded table, as many as it holds)")
-    parser.add_argument("--seed", metavar="S", help=f"seed of the random wheel (default: {DEFAULT_SEED})")
+    simulated_table_flags.add_table_flags(parser, DEFAULT_SESSIONS, "sessions to play")
     parser.add_argument("--json", action="store_true", help="print the summary as JSON")
     parser.add_argument("--rows", metavar="FILE", help="also write one CSV row per session, in order, to FILE")
     parser.set_defaults(run=run)
@@ -48,22 +44,13 @@ def run(arguments):
         options, options_line = option_flags.options_from_arguments(arguments)
         money, money_line = option_flags.money_from_arguments(arguments)
         table, table_line = simulated_table_flags.table_from_arguments(arguments)
-        results = None if arguments.results is None else simulated_table_flags.read_results_file(arguments.results)
-        sessions = None if arguments.sessions is None else simulated_table_flags.whole_number(arguments.sessions,
-                                                                                              "--sessions")
-        if sessions is None and results is None:
-            sessions = DEFAULT_SESSIONS
-        seed = DEFAULT_SEED if arguments.seed is None else simulated_table_flags.whole_number(arguments.seed, "--seed",
-                                                                                            lowest=0)
-        summary = deep_harbor_lab.backtest(money, options, sessions, seed, results, **table,
-                                           rows=arguments.rows is not None)
+        sessions, wheel = simulated_table_flags.sessions_from_arguments(arguments, DEFAULT_SESSIONS)
+        summary = deep_harbor_lab.backtest(money, options, **sessions, **table, rows=arguments.rows is not None)
     except (FlagError, ValueError, TypeError, OverflowError) as error:
         fail(prog, error)
     rows = summary.pop("rows", None)
     if rows is not None:
         write_rows(arguments.rows, rows, prog)
-    wheel = (f"a recorded table ({arguments.results}, {len(results)} results)" if results is not None
-             else f"a random wheel (seed {seed})")
     if arguments.json:
         summary["money"] = dict(zip((name for name, *_ in option_flags.MONEY), money))
         summary["table"] = {"casino": arguments.casino, "table": arguments.table, "currency": arguments.currency,

@@ -1,5 +1,6 @@
 """The table that `backtest` and `sweep` simulate, as flags: which table (its chip rack comes from the
-host stand-in), its spin cycle, the spin cap of a session, and a recorded table's results file."""
+host stand-in), its spin cycle and the spin cap of a session; and the sessions played on it: how
+many, the seed of a random wheel, or a recorded table's results file."""
 import math
 
 import deep_harbor_lab
@@ -7,6 +8,7 @@ from option_flags import FlagError, amount_text
 from virtual_table import chip_rack
 
 DEFAULT_TABLE = ("Brightwell", "Auto Roulette", "EUR")
+DEFAULT_SEED = 1
 
 
 def spin_cycle_seconds(casino, table):
@@ -17,7 +19,9 @@ def spin_cycle_seconds(casino, table):
     return deep_harbor_lab.DEFAULT_SPIN_CYCLE
 
 
-def add_table_flags(parser):
+def add_table_flags(parser, default_sessions, sessions_meaning):
+    """Adds the table's flags and those of the sessions played on it: --sessions (`sessions_meaning`,
+    `default_sessions` on a random wheel), --seed and --results."""
     group = parser.add_argument_group("the simulated table")
     casino, table, currency = DEFAULT_TABLE
     group.add_argument("--casino", default=casino, help="casino whose table's chips are simulated (default: %(default)s)")
@@ -32,6 +36,10 @@ def add_table_flags(parser):
     group.add_argument("--results", metavar="FILE",
                        help="play on a recorded table: a text file of its past results, oldest first, one whole "
                             "number from 0 to 36 a line, -1 for a result that could not be read")
+    group.add_argument("--sessions", metavar="N",
+                       help=f"{sessions_meaning} (default: {default_sessions}; on a recorded table, as many as it "
+                            "holds)")
+    group.add_argument("--seed", metavar="S", help=f"seed of the random wheel (default: {DEFAULT_SEED})")
 
 
 def table_from_arguments(arguments):
@@ -47,6 +55,18 @@ def table_from_arguments(arguments):
                    f"{' '.join(amount_text(chip) for chip in chips)}; spin cycle {amount_text(cycle)} s; "
                    f"spin cap {cap}")
     return {"chips": chips, "spin_cycle": cycle, "spin_cap": cap}, description
+
+
+def sessions_from_arguments(arguments, default_sessions):
+    """The lab's arguments sessions, seed and results, and a line that describes the wheel."""
+    results = None if arguments.results is None else read_results_file(arguments.results)
+    sessions = None if arguments.sessions is None else whole_number(arguments.sessions, "--sessions")
+    if sessions is None and results is None:
+        sessions = default_sessions
+    seed = DEFAULT_SEED if arguments.seed is None else whole_number(arguments.seed, "--seed", lowest=0)
+    wheel = (f"a recorded table ({arguments.results}, {len(results)} results)" if results is not None
+             else f"a random wheel (seed {seed})")
+    return {"sessions": sessions, "seed": seed, "results": results}, wheel
 
 
 def whole_number(text, flag, lowest=1):

@@ -30,7 +30,6 @@ from one_line_errors import fail, refuse_in_one_line
 from option_flags import FACTS, MONEY, FlagError
 
 DEFAULT_SESSIONS = 1000
-DEFAULT_SEED = 1
 RANKINGS = {"goal": ("won_share", "mean_profit"), "profit": ("mean_profit", "won_share")}
 OPTION_COLUMNS = [fact["flag"].replace("-", "_") for fact in FACTS]
 MONEY_COLUMNS = [name for name, *_ in MONEY]
@@ -48,12 +47,7 @@ def register(commands):
     refuse_in_one_line(parser)
     option_flags.add_option_flags(parser, grid=True)
     option_flags.add_money_flags(parser, grid=True)
-    simulated_table_flags.add_table_flags(parser)
-    parser.add_argument("--sessions", metavar="N",
-                        help=f"sessions per point (default: {DEFAULT_SESSIONS}; on a recorded table, as many as it "
-                             "holds)")
-    parser.add_argument("--seed", metavar="S", help=f"the grid's seed, from which each point's is derived "
-                                                    f"(default: {DEFAULT_SEED})")
+    simulated_table_flags.add_table_flags(parser, DEFAULT_SESSIONS, "sessions of each point")
     parser.add_argument("--rank-by", choices=sorted(RANKINGS), default="goal",
                         help="goal: the share of sessions Won; profit: the mean profit per session (default: goal)")
     parser.add_argument("--slice", metavar="K/M", help="only the points whose number leaves K - 1 divided by M")
@@ -112,16 +106,10 @@ def swept_rows(arguments):
     points = grid_points(arguments)
     selected = points if arguments.slice is None else slice_of(points, arguments.slice)
     table, _ = simulated_table_flags.table_from_arguments(arguments)
-    results = None if arguments.results is None else simulated_table_flags.read_results_file(arguments.results)
-    sessions = None if arguments.sessions is None else simulated_table_flags.whole_number(arguments.sessions,
-                                                                                          "--sessions")
-    if sessions is None and results is None:
-        sessions = DEFAULT_SESSIONS
-    seed = DEFAULT_SEED if arguments.seed is None else simulated_table_flags.whole_number(arguments.seed, "--seed",
-                                                                                        lowest=0)
+    sessions, _ = simulated_table_flags.sessions_from_arguments(arguments, DEFAULT_SESSIONS)
     bar = ProgressBar(sys.stderr)
     try:
-        summaries = deep_harbor_lab.sweep(selected, sessions, seed, results, **table, progress=bar)
+        summaries = deep_harbor_lab.sweep(selected, **sessions, **table, progress=bar)
     finally:
         bar.finish()
     return [row_of(point, len(points), summary) for point, summary in zip(selected, summaries)]

@@ -4,6 +4,7 @@
 #include "strategy/backtest/wheels.h"
 #include "strategy/session/session_play.h"
 #include "scripted_table.h"
+#include "session_options.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 namespace deep_harbor {
 namespace {
 
-using ::testing::ElementsAre;
+using testing::options_with;
 
 class KeepGoing final : public Checkpoint {
 public:
@@ -22,16 +23,6 @@ public:
 };
 
 const SimulatedTableSettings kTable{std::vector<double>{0.1, 0.5, 1.0, 5.0}, 40.0, 100000};
-
-StrategyOptions options_with(StartMode mode, std::int64_t n, std::vector<std::int64_t> progression)
-{
-    StrategyOptions options;
-    options.mode = mode;
-    options.n = n;
-    options.progression = std::move(progression);
-    options.seed_spins = 0;
-    return options;
-}
 
 // One session on a table over the record from `start`.
 SessionResult play_recorded(const BacktestPoint& point, const std::vector<std::int8_t>& record,
