@@ -6,7 +6,6 @@
 #include "strategy/roulette/wheel.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 
@@ -162,8 +161,11 @@ SimulatedTableSettings table_value(const char* function, PyObject* chips, PyObje
 unsigned threads_value(const char* function, PyObject* threads)
 {
     if (absent(threads)) {
-        const char* const setting = std::getenv(kThreadsVariable);
-        return estimate_thread_count(setting == nullptr ? std::nullopt : std::optional<std::string>(setting));
+        // Read through os.environ, as the estimators read it, so that a change made there counts.
+        const capi::PyRef environ = capi::attr(capi::import("os").get(), "environ");
+        const capi::PyRef setting = capi::call_method(environ.get(), "get", kThreadsVariable);
+        return estimate_thread_count(setting.get() == Py_None ? std::nullopt
+                                                              : std::optional<std::string>(capi::str(setting.get())));
     }
     constexpr std::int64_t kMostThreads = 1024;
     return static_cast<unsigned>(whole_value(argument_place(function, "threads"), threads, 1, kMostThreads));
