@@ -82,7 +82,8 @@ def main():
         summary, wall, cpu = timed(lambda: lab.backtest(MONEY, OPTIONS, arguments.sessions, seed=1, chips=CHIPS,
                                                         threads=threads))
         rates[threads] = summary["spins_total"] / wall
-        print(f"  deep_harbor_lab, {threads} thread{'s' if threads > 1 else ' '}: {rates[threads] / 1e6:7.2f} M spins/s "
+        label = f"{threads} thread{'s' if threads > 1 else ' '}"
+        print(f"  deep_harbor_lab, {label}: {rates[threads] / 1e6:7.2f} M spins/s "
               f"({summary['sessions']} sessions, {summary['spins_total'] / 1e6:.1f} M spins in {wall:.2f} s, "
               f"{cpu / wall:.2f} CPUs busy)")
     print(f"  two threads / one thread: {rates[2] / rates[1]:.2f}x")

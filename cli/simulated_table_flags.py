@@ -24,7 +24,8 @@ def add_table_flags(parser, default_sessions, sessions_meaning):
     `default_sessions` on a random wheel), --seed and --results."""
     group = parser.add_argument_group("the simulated table")
     casino, table, currency = DEFAULT_TABLE
-    group.add_argument("--casino", default=casino, help="casino whose table's chips are simulated (default: %(default)s)")
+    group.add_argument("--casino", default=casino,
+                       help="casino whose table's chips are simulated (default: %(default)s)")
     group.add_argument("--table", default=table, help="table (default: %(default)s)")
     group.add_argument("--currency", default=currency, help="currency (default: %(default)s)")
     group.add_argument("--spin-cycle", metavar="SECONDS",

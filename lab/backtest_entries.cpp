@@ -188,7 +188,8 @@ capi::PyRef results_of_text(PyObject*, const capi::Function<1>::Arguments& argum
     const std::vector<std::int8_t> record = read_recorded_results(capi::utf8(text));
     capi::PyRef list = capi::check(PyList_New(static_cast<Py_ssize_t>(record.size())));
     for (std::size_t i = 0; i < record.size(); ++i) {
-        capi::check_status(PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), capi::to_py(int{record[i]}).release()));
+        capi::check_status(
+            PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), capi::to_py(int{record[i]}).release()));
     }
     return list;
 }

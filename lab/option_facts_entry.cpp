@@ -45,7 +45,8 @@ capi::PyRef facts(PyObject*, const capi::Function<0>::Arguments&)
         const std::vector<std::string_view> words = option_choices(row);
         const capi::PyRef choices = capi::check(PyTuple_New(static_cast<Py_ssize_t>(words.size())));
         for (std::size_t w = 0; w < words.size(); ++w) {
-            capi::check_status(PyTuple_SetItem(choices.get(), static_cast<Py_ssize_t>(w), capi::to_py(words[w]).release()));
+            capi::check_status(
+                PyTuple_SetItem(choices.get(), static_cast<Py_ssize_t>(w), capi::to_py(words[w]).release()));
         }
         set(fact.get(), "choices", choices);
         capi::check_status(PyTuple_SetItem(all.get(), static_cast<Py_ssize_t>(i), capi::PyRef(fact).release()));

@@ -116,7 +116,9 @@ capi::PyRef summary_object(const PointResult& result, const BacktestPoint& point
         const char* const key = ending_key(ending).data();
         summary.set(key, count(tally.count(ending)));
         const ShareInterval interval = wilson_interval(tally.count(ending), tally.played());
-        shares.set(key, Dict().set("share", interval.share).set("low", interval.low).set("high", interval.high).object());
+        Dict share;
+        share.set("share", interval.share).set("low", interval.low).set("high", interval.high);
+        shares.set(key, share.object());
     }
     summary.set("spins_total", count(tally.spins_total))
         .set("shares", shares.object())

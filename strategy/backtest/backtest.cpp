@@ -4,7 +4,10 @@
 #include "strategy/estimators/spin_generator.h"
 #include "strategy/session/session_play.h"
 
+#include <limits>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 
 namespace deep_harbor {
 namespace {
@@ -92,6 +95,17 @@ std::vector<PointResult> backtest(const std::vector<BacktestPoint>& points, cons
 {
     for (const BacktestPoint& point : points) {
         check_every_step_bets(point.money.base_unit, point.options.progression);
+        if (run.record != nullptr && first_recorded_start(point.options, run.record->size()) == run.record->size()) {
+            throw std::invalid_argument("a recorded table of " + std::to_string(run.record->size()) +
+                                        " results leaves none to play after the " +
+                                        std::to_string(point.options.seed_spins) +
+                                        " seed results that its first session reads");
+        }
+    }
+    const std::size_t most_sessions = std::numeric_limits<std::size_t>::max();
+    if (run.record == nullptr && !points.empty() && run.sessions > most_sessions / points.size()) {
+        throw std::invalid_argument(std::to_string(points.size()) + " settings of " + std::to_string(run.sessions) +
+                                    " sessions each are more sessions than can be counted");
     }
     Collector collector(points.size(), run, sessions_done);
     if (run.record == nullptr) {

@@ -51,7 +51,8 @@ std::uint64_t grid_point_seed(std::uint64_t seed, std::uint64_t index);
 // Plays the run's sessions of every point. `sessions_done` counts the sessions played so far, for a
 // progress display that `poll` (run on the calling thread every few milliseconds) may show;
 // whatever `poll` throws stops the backtest within a fraction of a second and is rethrown. Refuses
-// a point whose progression could never bet (std::invalid_argument).
+// (std::invalid_argument) a point whose progression could never bet, and a record too short for
+// any session of a point.
 std::vector<PointResult> backtest(const std::vector<BacktestPoint>& points, const BacktestRun& run, const Poll& poll,
                                   std::atomic<std::uint64_t>& sessions_done);
 

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -47,8 +46,8 @@ inline std::int64_t to_cents(double amount)
 template <class Wheel>
 class SimulatedTable final : public SessionTable, public Clock, public SessionRecords {
 public:
-    // Every spin this many spins, the table checks in with `checkpoint`, so that a long session can
-    // be stopped within a fraction of a second.
+    // Once every this many spins the table checks in with `checkpoint`, so that even a long session
+    // stops within a fraction of a second once the backtest is being stopped.
     static constexpr std::int64_t kSpinsPerCheckIn = 4096;
 
     SimulatedTable(Wheel& wheel, const SimulatedTableSettings& settings, Checkpoint& checkpoint)

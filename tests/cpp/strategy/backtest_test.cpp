@@ -249,11 +249,23 @@ TEST(Backtest, StopsWhenThePollThrowsEvenInEndlessSessions)
     EXPECT_EQ(done.load(), 0u);
 }
 
-TEST(Backtest, RefusesAProgressionThatCouldNeverBet)
+TEST(Backtest, RefusesAPointThatCouldNotPlay)
 {
-    const BacktestPoint point{{0.004, 100, 5, 20, false}, options_with(StartMode::immediate, 2, {1}), 1};
     std::atomic<std::uint64_t> done{0};
-    EXPECT_THROW(backtest({point}, {4, nullptr, kTable, 1, false}, [] {}, done), std::invalid_argument);
+    const BacktestPoint never_bets{{0.004, 100, 5, 20, false}, options_with(StartMode::immediate, 2, {1}), 1};
+    EXPECT_THROW(backtest({never_bets}, {4, nullptr, kTable, 1, false}, [] {}, done), std::invalid_argument);
+
+    BacktestPoint reads_five{{0.1, 100, 5, 20, false}, options_with(StartMode::immediate, 2, {1}), 1};
+    reads_five.options.seed_spins = 5;
+    const std::vector<std::int8_t> five_results{1, 2, 3, 4, 5};
+    try {
+        backtest({reads_five}, {4, &five_results, kTable, 1, false}, [] {}, done);
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(),
+                     "a recorded table of 5 results leaves none to play after the 5 seed results that its first "
+                     "session reads");
+    }
 }
 
 TEST(RandomWheel, ShowsItsPastResultsThenEachSpinAsTheLatest)
