@@ -3,7 +3,8 @@ of deep_harbor_lab's backtest on one thread and on two, of the same strategy sim
 Python (the driver and a minimal table written in Python), and the time of a sweep of 1,000 grid
 points x 1,000 sessions. First checks that the plain Python session plays the same sessions as the
 lab, so that both measure the same strategy. The machine is shared: compare the figures of one run
-with each other; the CPU share printed with each tells how much of the machine the run had."""
+with each other; the CPUs busy printed with each tell how much of the machine the run had, and the
+spins per CPU second what a core gives when it is not shared."""
 import argparse
 import os
 import pathlib
@@ -85,7 +86,7 @@ def main():
         label = f"{threads} thread{'s' if threads > 1 else ' '}"
         print(f"  deep_harbor_lab, {label}: {rates[threads] / 1e6:7.2f} M spins/s "
               f"({summary['sessions']} sessions, {summary['spins_total'] / 1e6:.1f} M spins in {wall:.2f} s, "
-              f"{cpu / wall:.2f} CPUs busy)")
+              f"{cpu / wall:.2f} CPUs busy, {summary['spins_total'] / cpu / 1e6:.2f} M spins per CPU second)")
     print(f"  two threads / one thread: {rates[2] / rates[1]:.2f}x")
 
     def plain_sessions():
@@ -99,7 +100,8 @@ def main():
     spins, wall, cpu = timed(plain_sessions)
     plain_rate = spins / wall
     print(f"  plain Python, 1 thread : {plain_rate / 1e6:7.3f} M spins/s ({arguments.plain_sessions} sessions, "
-          f"{spins} spins in {wall:.2f} s, {cpu / wall:.2f} CPUs busy)")
+          f"{spins} spins in {wall:.2f} s, {cpu / wall:.2f} CPUs busy, {spins / cpu / 1e6:.3f} M spins per CPU "
+          "second)")
     print(f"  deep_harbor_lab on one thread / plain Python: {rates[1] / plain_rate:.0f}x")
 
     if not arguments.no_sweep:
@@ -107,7 +109,8 @@ def main():
         summaries, wall, cpu = timed(lambda: lab.sweep(points, 1000, 1))
         spins = sum(summary["spins_total"] for summary in summaries)
         print(f"  sweep of {len(points)} points x 1000 sessions on 2 threads: {wall:.1f} s "
-              f"({spins / 1e9:.2f} G spins, {spins / wall / 1e6:.1f} M spins/s, {cpu / wall:.2f} CPUs busy)")
+              f"({spins / 1e9:.2f} G spins, {spins / wall / 1e6:.1f} M spins/s, {cpu / wall:.2f} CPUs busy; "
+              f"{cpu:.1f} CPU seconds)")
 
 
 if __name__ == "__main__":
