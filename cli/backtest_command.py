@@ -14,8 +14,7 @@ import json
 import deep_harbor_lab
 import option_flags
 import simulated_table_flags
-from one_line_errors import fail, refuse_in_one_line
-from option_flags import FlagError
+from one_line_errors import fail, failures_in_one_line, refuse_in_one_line
 
 DEFAULT_SESSIONS = 10000
 ENDINGS = [("won", "Won"), ("lost", "Lost"), ("table_limit", "Table Limit"), ("tied", "Tied"),
@@ -40,14 +39,12 @@ def register(commands):
 
 def run(arguments):
     prog = "deep_harbor backtest"
-    try:
+    with failures_in_one_line(prog):
         options, options_line = option_flags.options_from_arguments(arguments)
         money, money_line = option_flags.money_from_arguments(arguments)
         table, table_line = simulated_table_flags.table_from_arguments(arguments)
         sessions, wheel = simulated_table_flags.sessions_from_arguments(arguments, DEFAULT_SESSIONS)
         summary = deep_harbor_lab.backtest(money, options, **sessions, **table, rows=arguments.rows is not None)
-    except (FlagError, ValueError, TypeError, OverflowError) as error:
-        fail(prog, error)
     rows = summary.pop("rows", None)
     if rows is not None:
         write_rows(arguments.rows, rows, prog)

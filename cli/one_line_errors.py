@@ -1,6 +1,11 @@
-"""A command's refusal of its command line in one line on standard error, as every other failure of
-the front end: no usage text, no traceback."""
+"""How `backtest` and `sweep` end on a mistake or on Ctrl-C: one line on standard error that says what
+was wrong and with which value, and an exit status; never a usage text or a traceback."""
+import contextlib
+import sys
+
+FAILED = 1
 USAGE = 2  # the command line cannot be run as written
+STOPPED = 130  # Ctrl-C, as a shell counts it
 
 
 def refuse_in_one_line(parser):
@@ -23,6 +28,19 @@ def refuse_in_one_line(parser):
     return parser
 
 
+@contextlib.contextmanager
+def failures_in_one_line(prog):
+    """Ends the command in one line when the work inside is refused (a FlagError or the lab's
+    ValueError, TypeError, OverflowError) or stopped by Ctrl-C."""
+    try:
+        yield
+    except (ValueError, TypeError, OverflowError) as error:
+        fail(prog, error)
+    except KeyboardInterrupt:
+        print(f"{prog}: stopped", file=sys.stderr)
+        raise SystemExit(STOPPED) from None
+
+
 def fail(prog, message):
     """Ends the command with `message` on one line (exit status 1)."""
-    raise SystemExit(f"{prog}: {message}")
+    raise SystemExit(f"{prog}: {message}") from None

@@ -26,7 +26,7 @@ import sys
 import deep_harbor_lab
 import option_flags
 import simulated_table_flags
-from one_line_errors import fail, refuse_in_one_line
+from one_line_errors import fail, failures_in_one_line, refuse_in_one_line
 from option_flags import FACTS, MONEY, FlagError
 
 DEFAULT_SESSIONS = 1000
@@ -59,10 +59,8 @@ def register(commands):
 
 def run(arguments):
     prog = "deep_harbor sweep"
-    try:
+    with failures_in_one_line(prog):
         rows = merged_rows(arguments.merge) if arguments.merge else swept_rows(arguments)
-    except (FlagError, ValueError, TypeError, OverflowError) as error:
-        fail(prog, error)
     ranked = rank(rows, arguments.rank_by)
     if arguments.csv is None:
         write_csv(sys.stdout, ranked)

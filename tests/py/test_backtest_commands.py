@@ -4,8 +4,10 @@ import csv
 import json
 import os
 import pty
+import signal
 import subprocess
 import sys
+import time
 
 import pytest
 
@@ -100,6 +102,30 @@ def test_a_bad_line_of_a_recorded_table_is_named(tmp_path):
     assert shown.returncode == 1
     assert shown.stderr == (f"deep_harbor backtest: --results: {results}: line 3: 'zero' is no result; each line "
                             "holds one whole number from 0 to 36, or -1 for a result that could not be read\n")
+
+
+def lab_threads_running(process):
+    """Whether the process runs more than its interpreter's thread: the lab's sessions have started."""
+    with open(f"/proc/{process.pid}/status") as status:
+        return any(line.startswith("Threads:") and int(line.split()[1]) > 1 for line in status)
+
+
+@pytest.mark.skipif(not sys.platform.startswith("linux"), reason="reads /proc")
+def test_ctrl_c_stops_a_backtest_in_one_line():
+    # The sessions could never end by themselves: no limit is in reach, and the cap lies far away.
+    env = dict(os.environ, DEEP_HARBOR_BUILD=str(BUILD), DEEP_HARBOR_THREADS="2")
+    process = subprocess.Popen([*FRONT_END, "backtest", "--goal", "1e9", "--max-loss", "1e9", "--initial-balance",
+                                "1e9", "--spin-cap", "1000000000000", "--sessions", "4"], env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        deadline = time.monotonic() + 60
+        while not lab_threads_running(process) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        process.send_signal(signal.SIGINT)
+        out, err = process.communicate(timeout=60)
+    finally:
+        process.kill()
+    assert (process.returncode, out, err) == (130, "", "deep_harbor backtest: stopped\n")
 
 
 @pytest.mark.parametrize("command", ["backtest", "sweep"])
