@@ -20,17 +20,21 @@ std::optional<SessionResult> play_simulated(const BacktestPoint& point, const Si
 {
     SimulatedTable<Wheel> table(wheel, settings, checkpoint);
     Ending ending = Ending::unfinished;
+    std::int64_t final_cents = 0;
     try {
-        ending = ending_of(play_session(point.money, point.options, table.ports()).outcome);
+        const SessionSummary summary = play_session(point.money, point.options, table.ports());
+        ending = ending_of(summary.outcome);
+        final_cents = to_cents(summary.balance);
     } catch (const SessionCut& cut) {
         if (cut.reason == SessionCut::Reason::stopped) {
             return std::nullopt;
         }
+        // Where a cut session stopped, by the table's own ledger: its bet still on the table is staked.
+        final_cents = to_cents(round_money(point.money.initial_balance)) + table.ledger_cents();
     }
-    // The table's own ledger gives the balance, of an unfinished session too.
     return SessionResult{ending,
                          table.spins(),
-                         to_cents(round_money(point.money.initial_balance)) + table.ledger_cents(),
+                         final_cents,
                          to_cents(table.deepest_drawdown()),
                          table.largest_stake_cents(),
                          table.real_bets(),
@@ -52,25 +56,36 @@ public:
         }
     }
 
-    // Session `index` of `point`; on a recorded table sessions arrive in order and are appended.
-    void add(std::size_t point, std::size_t index, const SessionResult& session, bool append)
+    // Session `index` of `point` on a random wheel, whose sessions arrive in any order.
+    void add_at(std::size_t point, std::size_t index, const SessionResult& session)
     {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            results_[point].tally.add(session);
-            if (keep_ && append) {
-                results_[point].sessions.push_back(session);
-            }
+        tally(point, session);
+        if (keep_) {
+            results_[point].sessions[index] = session;  // a slot of its own: no lock needed
         }
-        if (keep_ && !append) {
-            results_[point].sessions[index] = session;
+    }
+
+    // The next session of `point` on a recorded table, whose sessions arrive in order.
+    void add_next(std::size_t point, const SessionResult& session)
+    {
+        tally(point, session);
+        if (keep_) {
+            results_[point].sessions.push_back(session);  // only the thread of `point` appends to it
         }
-        sessions_done_.fetch_add(1, std::memory_order_relaxed);
     }
 
     std::vector<PointResult> take() { return std::move(results_); }
 
 private:
+    void tally(std::size_t point, const SessionResult& session)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            results_[point].tally.add(session);
+        }
+        sessions_done_.fetch_add(1, std::memory_order_relaxed);
+    }
+
     std::vector<PointResult> results_;
     bool keep_;
     std::atomic<std::uint64_t>& sessions_done_;
@@ -115,7 +130,7 @@ std::vector<PointResult> backtest(const std::vector<BacktestPoint>& points, cons
             const std::size_t session = job % run.sessions;
             RandomWheel wheel(points[point].seed, session, points[point].options.seed_spins);
             if (const auto result = play_simulated(points[point], run.table, wheel, checkpoint)) {
-                collector.add(point, session, *result, false);
+                collector.add_at(point, session, *result);
             }
         }, poll);
     } else {
@@ -132,7 +147,7 @@ std::vector<PointResult> backtest(const std::vector<BacktestPoint>& points, cons
                     return;
                 }
                 result->first_result = start;
-                collector.add(point, session, *result, true);
+                collector.add_next(point, *result);
                 start = wheel.position();
             }
         }, poll);
