@@ -31,7 +31,7 @@ def register(commands):
     refuse_in_one_line(parser)
     option_flags.add_option_flags(parser)
     option_flags.add_money_flags(parser)
-    simulated_table_flags.add_table_flags(parser, DEFAULT_SESSIONS, "sessions to play")
+    simulated_table_flags.add_table_flags(parser, DEFAULT_SESSIONS, "sessions to play", "seed of the random wheel")
     parser.add_argument("--json", action="store_true", help="print the summary as JSON")
     parser.add_argument("--rows", metavar="FILE", help="also write one CSV row per session, in order, to FILE")
     parser.set_defaults(run=run)

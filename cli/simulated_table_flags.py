@@ -19,9 +19,9 @@ def spin_cycle_seconds(casino, table):
     return deep_harbor_lab.DEFAULT_SPIN_CYCLE
 
 
-def add_table_flags(parser, default_sessions, sessions_meaning):
+def add_table_flags(parser, default_sessions, sessions_meaning, seed_meaning):
     """Adds the table's flags and those of the sessions played on it: --sessions (`sessions_meaning`,
-    `default_sessions` on a random wheel), --seed and --results."""
+    `default_sessions` on a random wheel), --seed (`seed_meaning`) and --results."""
     group = parser.add_argument_group("the simulated table")
     casino, table, currency = DEFAULT_TABLE
     group.add_argument("--casino", default=casino,
@@ -40,7 +40,7 @@ def add_table_flags(parser, default_sessions, sessions_meaning):
     group.add_argument("--sessions", metavar="N",
                        help=f"{sessions_meaning} (default: {default_sessions}; on a recorded table, as many as it "
                             "holds)")
-    group.add_argument("--seed", metavar="S", help=f"seed of the random wheel (default: {DEFAULT_SEED})")
+    group.add_argument("--seed", metavar="S", help=f"{seed_meaning} (default: {DEFAULT_SEED})")
 
 
 def table_from_arguments(arguments):

@@ -47,7 +47,8 @@ def register(commands):
     refuse_in_one_line(parser)
     option_flags.add_option_flags(parser, grid=True)
     option_flags.add_money_flags(parser, grid=True)
-    simulated_table_flags.add_table_flags(parser, DEFAULT_SESSIONS, "sessions of each point")
+    simulated_table_flags.add_table_flags(parser, DEFAULT_SESSIONS, "sessions of each point",
+                                          "the grid's seed, from which each point's is derived")
     parser.add_argument("--rank-by", choices=sorted(RANKINGS), default="goal",
                         help="goal: the share of sessions Won; profit: the mean profit per session (default: goal)")
     parser.add_argument("--slice", metavar="K/M", help="only the points whose number leaves K - 1 divided by M")
