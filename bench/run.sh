@@ -7,3 +7,4 @@ python=$(bash "$root/scripts/python.sh")
 "$python" "$root/bench/estimator_speed.py" "$build"
 "$build/bench/session_spin_bench"
 DEEP_HARBOR_BUILD=$(cd "$build" && pwd) "$python" "$root/bench/session_speed.py"
+DEEP_HARBOR_BUILD=$(cd "$build" && pwd) "$python" "$root/bench/backtest_speed.py"

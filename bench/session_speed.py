@@ -6,7 +6,6 @@ import pathlib
 import random
 import sys
 import time
-import types
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 sys.path[:0] = [os.environ.get("DEEP_HARBOR_BUILD", str(ROOT / "build")), str(ROOT / "host_standin"),
@@ -14,6 +13,7 @@ sys.path[:0] = [os.environ.get("DEEP_HARBOR_BUILD", str(ROOT / "build")), str(RO
 
 import Deep_Harbor  # noqa: E402
 import plain_python_session  # noqa: E402
+from plain_python_table import NoWaiting  # noqa: E402
 
 OPTIONS = ["immediate", 3, [1, 2, 3], True, 4, "red", 0]
 
@@ -77,16 +77,6 @@ class IdleHost:
         pass
 
 
-class IdleClock:
-    @staticmethod
-    def time():
-        return 0.0
-
-    @staticmethod
-    def sleep(seconds):
-        pass
-
-
 def measure(play, spins, repeats):
     best = float("inf")
     for _ in range(repeats):
@@ -108,11 +98,11 @@ def main():
     settings = ("Brightwell", "Auto Roulette", "EUR", 0.1, 1e9, 1e9, 1e9)
 
     def module_driver(host):
-        Deep_Harbor.Spin_Pilot, Deep_Harbor.time = host, IdleClock
+        Deep_Harbor.Spin_Pilot, Deep_Harbor.time = host, NoWaiting
         Deep_Harbor.Deep_Harbor_Strategy(*settings, OPTIONS, "to@example.com", "v1", False)
 
     def plain_driver(host):
-        plain_python_session.play_session(host, IdleClock, *settings[:3], *settings[3:], OPTIONS, "v1")
+        plain_python_session.play_session(host, NoWaiting, *settings[:3], *settings[3:], OPTIONS, "v1")
 
     module_us = measure(module_driver, arguments.spins, arguments.repeats)
     plain_us = measure(plain_driver, arguments.spins, arguments.repeats)

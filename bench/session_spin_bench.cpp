@@ -17,7 +17,7 @@ public:
     explicit IdleTable(std::int64_t spins) : spins_left_(spins) {}
 
     std::optional<std::vector<PlacementStep>> placement_plan(double) override { return std::nullopt; }
-    std::vector<ChipCount> chip_combination(double) override { return {{0, 1}}; }
+    const std::vector<ChipCount>& chip_combination(double) override { return one_chip_; }
     void select_chip(ChipRef, double, double) override {}
     void click_wheel(int) override {}
     void press_double(double) override {}
@@ -44,6 +44,7 @@ public:
     void record(const SessionReport&) override {}
 
 private:
+    const std::vector<ChipCount> one_chip_{{0, 1}};
     std::int64_t spins_left_;
     std::mt19937 generator_{1};
     std::uniform_int_distribution<int> wheel_{0, 36};

@@ -1,7 +1,8 @@
 // A module's function, declared once: its name, its parameters in order, its documentation and
 // its body. The interpreter's own argument parsing takes exactly those parameters, by position
 // or by name, with its usual errors (a wrong count is its TypeError); the body then runs inside
-// `guarded`, so no C++ exception reaches the interpreter.
+// `guarded`, so no C++ exception reaches the interpreter. Parameters from `required` on may be
+// left out: their arguments are then null.
 #pragma once
 
 #include "capi/python_error.h"
@@ -22,6 +23,7 @@ struct Function {
     std::array<const char*, Count> parameters;
     std::string (*doc)();  // gives the documentation; null for a function without one
     PyRef (*body)(PyObject* module, const Arguments& arguments);
+    std::size_t required = Count;  // how many leading parameters must be given
 };
 
 namespace detail {
@@ -29,7 +31,9 @@ namespace detail {
 template <std::size_t Count>
 class ArgumentParser {
 public:
-    explicit ArgumentParser(const Function<Count>& function) : format_(std::string(Count, 'O') + ":" + function.name)
+    explicit ArgumentParser(const Function<Count>& function)
+        : format_(std::string(function.required, 'O') + (function.required < Count ? "|" : "") +
+                  std::string(Count - function.required, 'O') + ":" + function.name)
     {
         for (std::size_t i = 0; i < Count; ++i) {
             keywords_[i] = function.parameters[i];
@@ -50,7 +54,7 @@ private:
                                            &arguments[Index]...) != 0;
     }
 
-    std::string format_;                          // one "O" per parameter, then ":" and the name
+    std::string format_;  // one "O" per parameter, "|" before the optional ones, then ":" and the name
     std::array<const char*, Count + 1> keywords_{};  // the parameter names, null-terminated
 };
 
@@ -69,7 +73,7 @@ PyObject* call(PyObject* module, PyObject* args, PyObject* kwargs) noexcept
 }
 
 // The documentation headed by the text signature "name(parameters)\n--\n\n", from which the
-// interpreter's inspect.signature knows the parameters.
+// interpreter's inspect.signature knows the parameters; an optional one shows as "name=None".
 template <const auto& function>
 const char* documentation()
 {
@@ -79,7 +83,8 @@ const char* documentation()
     static const std::string text = [] {
         std::string signature = std::string(function.name) + "(";
         for (std::size_t i = 0; i < parameter_count<function>; ++i) {
-            signature += (i == 0 ? "" : ", ") + std::string(function.parameters[i]);
+            signature += (i == 0 ? "" : ", ") + std::string(function.parameters[i]) +
+                         (i < function.required ? "" : "=None");
         }
         return signature + ")\n--\n\n" + function.doc();
     }();

@@ -7,14 +7,17 @@ import paths
 
 paths.make_modules_importable()
 
+import backtest_command  # noqa: E402
 import demo_command  # noqa: E402
 import estimate_command  # noqa: E402
 import install_form_command  # noqa: E402
 import play_command  # noqa: E402
 import serve_form_command  # noqa: E402
+import sweep_command  # noqa: E402
 from failures import Failure, Parser, STOPPED  # noqa: E402
 
-COMMANDS = [demo_command, play_command, estimate_command, install_form_command, serve_form_command]
+COMMANDS = [demo_command, play_command, estimate_command, install_form_command, serve_form_command, backtest_command,
+            sweep_command]
 
 
 def build_parser():

@@ -117,23 +117,23 @@ std::optional<std::vector<PlacementStep>> PythonTable::placement_plan(double amo
     return plan;
 }
 
-std::vector<ChipCount> PythonTable::chip_combination(double amount)
+const std::vector<ChipCount>& PythonTable::chip_combination(double amount)
 {
     chips_.clear();
     const capi::PyRef answer = call_spin_pilot(Name::find_best_combination, values_.casino, values_.table,
                                                values_.currency, amount, values_.version);
     const capi::PyRef pairs = capi::call_method(answer.get(), module_.name(Name::items));
     const capi::PyRef iterator = capi::check(PyObject_GetIter(pairs.get()));
-    std::vector<ChipCount> counts;
+    counts_.clear();
     while (capi::PyRef pair = capi::PyRef::steal(PyIter_Next(iterator.get()))) {
         const auto [chip, count] =
             unpack_pair(pair.get(), "find_best_combination must answer a mapping of chip values to counts");
-        counts.push_back({keep_chip(chip), whole_number(capi::check(PyNumber_Index(count.get())).get())});
+        counts_.push_back({keep_chip(chip), whole_number(capi::check(PyNumber_Index(count.get())).get())});
     }
     if (PyErr_Occurred()) {
         capi::throw_python_error();
     }
-    return counts;
+    return counts_;
 }
 
 void PythonTable::select_chip(ChipRef chip, double balance, double initial_balance)

@@ -28,7 +28,7 @@ public:
     PythonTable(const DeepHarbor& module, const HostValues& values) : module_(module), values_(values) {}
 
     std::optional<std::vector<PlacementStep>> placement_plan(double amount) override;
-    std::vector<ChipCount> chip_combination(double amount) override;
+    const std::vector<ChipCount>& chip_combination(double amount) override;
     void select_chip(ChipRef chip, double balance, double initial_balance) override;
     void click_wheel(int center) override;
     void press_double(double initial_balance) override;
@@ -57,6 +57,7 @@ private:
     const DeepHarbor& module_;
     const HostValues& values_;
     std::vector<capi::PyRef> chips_;  // the chips of the host's latest answer
+    std::vector<ChipCount> counts_;   // the latest chip combination
 };
 
 class PythonClock final : public Clock {

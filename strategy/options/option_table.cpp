@@ -126,7 +126,73 @@ std::string build_form_data_documentation()
     return text + "\nRaises TypeError when data is not a mapping.";
 }
 
+OptionKind kind_of(StartMode StrategyOptions::*)
+{
+    return OptionKind::choice;
+}
+
+OptionKind kind_of(std::int64_t StrategyOptions::*)
+{
+    return OptionKind::whole_number;
+}
+
+OptionKind kind_of(std::vector<std::int64_t> StrategyOptions::*)
+{
+    return OptionKind::steps;
+}
+
+OptionKind kind_of(bool StrategyOptions::*)
+{
+    return OptionKind::on_off;
+}
+
+OptionKind kind_of(DummyType StrategyOptions::*)
+{
+    return OptionKind::choice;
+}
+
+std::vector<std::string_view> choices_of(StartMode StrategyOptions::*)
+{
+    return {mode_name(StartMode::immediate), mode_name(StartMode::catch_hit)};
+}
+
+std::vector<std::string_view> choices_of(DummyType StrategyOptions::*)
+{
+    return {dummy_type_name(DummyType::red), dummy_type_name(DummyType::six_double_streets)};
+}
+
+template <class Field>
+std::vector<std::string_view> choices_of(Field)
+{
+    return {};
+}
+
 }  // namespace
+
+OptionKind option_kind(const OptionRow& row)
+{
+    return std::visit([](auto field) { return kind_of(field); }, row.field);
+}
+
+std::string_view option_kind_name(OptionKind kind)
+{
+    switch (kind) {
+    case OptionKind::choice:
+        return "choice";
+    case OptionKind::whole_number:
+        return "whole_number";
+    case OptionKind::steps:
+        return "steps";
+    case OptionKind::on_off:
+        break;
+    }
+    return "on_off";
+}
+
+std::vector<std::string_view> option_choices(const OptionRow& row)
+{
+    return std::visit([](auto field) { return choices_of(field); }, row.field);
+}
 
 std::string option_value_text(const OptionRow& row, const StrategyOptions& options)
 {

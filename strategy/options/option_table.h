@@ -62,6 +62,15 @@ const OptionRow& option_row(std::string_view name);
 // An option's value as the host's interpreter writes it: immediate, 10, [1, 1, 2, 3, 5, 8], False, red.
 std::string option_value_text(const OptionRow& row, const StrategyOptions& options);
 
+// The kind of value an option takes, as a command line offers it: one of a few words, a whole
+// number within the row's limits, wheel clicks per progression step, or on and off.
+enum class OptionKind { choice, whole_number, steps, on_off };
+OptionKind option_kind(const OptionRow& row);
+// "choice", "whole_number", "steps", "on_off".
+std::string_view option_kind_name(OptionKind kind);
+// The words of a choice, in the order of its values; none for the other kinds.
+std::vector<std::string_view> option_choices(const OptionRow& row);
+
 // The documentation of the form-data reading, made from the table.
 const std::string& form_data_documentation();
 

@@ -32,8 +32,9 @@ public:
     // The optimiser's plan for `amount` per number, or none when it leaves the choice of chips
     // to chip_combination (the host's "Old way").
     virtual std::optional<std::vector<PlacementStep>> placement_plan(double amount) = 0;
-    // The chips that make `amount`, in the table's order.
-    virtual std::vector<ChipCount> chip_combination(double amount) = 0;
+    // The chips that make `amount`, in the table's order: kept by the table (so that asking for
+    // them need not allocate) and valid until the next call of placement_plan or chip_combination.
+    virtual const std::vector<ChipCount>& chip_combination(double amount) = 0;
     // Selects a chip for the following clicks; the table is told the session's money.
     virtual void select_chip(ChipRef chip, double balance, double initial_balance) = 0;
     // Puts the selected chip on each pocket of the slice centred on `center`.

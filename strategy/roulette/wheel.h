@@ -36,4 +36,19 @@ constexpr std::array<int, 6> SIX_DS{1, 3, 5, 7, 9, 11};
 
 constexpr std::array<int, 18> kRedNumbers{1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
 
+// Bit p set for each red pocket p.
+inline constexpr std::uint64_t kRedPockets = [] {
+    std::uint64_t pockets = 0;
+    for (const int pocket : kRedNumbers) {
+        pockets |= std::uint64_t{1} << pocket;
+    }
+    return pockets;
+}();
+
+// Whether result `r` is red; an unreadable result (-1) and 0 are not.
+constexpr bool is_red(std::int64_t r) noexcept
+{
+    return r >= 0 && r <= kHighestPocket && ((kRedPockets >> r) & 1u) != 0;
+}
+
 }  // namespace deep_harbor

@@ -20,13 +20,18 @@ struct SessionSettings {
     bool slow_double_button;  // the casino needs a longer pause before each press of the double button
 };
 
-// What a session plays against.
-struct SessionPorts {
-    SessionTable& table;
-    Clock& clock;
-    SessionRecords& records;
+// What a session plays against: a SessionTable, a Clock and SessionRecords. A live session plays
+// through the interfaces themselves; a simulation names its own final types, so that the driver's
+// calls into them are direct.
+template <class Table, class SessionClock, class Records>
+struct PortsOf {
+    Table& table;
+    SessionClock& clock;
+    Records& records;
     LiveChart* chart = nullptr;  // the live chart of a session that shows one
 };
+
+using SessionPorts = PortsOf<SessionTable, Clock, SessionRecords>;
 
 struct SessionSummary {
     Outcome outcome;

@@ -2,16 +2,6 @@
 
 namespace deep_harbor {
 
-bool SessionLimits::stop_before_bet(double balance, double stake) const
-{
-    return balance - stake < initial_balance - max_loss || balance >= initial_balance + goal;
-}
-
-bool SessionLimits::stop_after_pass(double balance) const
-{
-    return balance < initial_balance - max_loss || balance >= initial_balance + goal;
-}
-
 Outcome session_outcome(const SessionLimits& limits, double balance)
 {
     if (balance >= limits.initial_balance + limits.goal) {

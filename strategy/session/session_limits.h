@@ -14,9 +14,15 @@ struct SessionLimits {
 
     // Before a real bet of `stake`: the bet would take the balance below the loss limit, or
     // the goal is already reached.
-    bool stop_before_bet(double balance, double stake) const;
+    bool stop_before_bet(double balance, double stake) const
+    {
+        return balance - stake < initial_balance - max_loss || balance >= initial_balance + goal;
+    }
     // After a pass: below the loss limit, or at or above the goal.
-    bool stop_after_pass(double balance) const;
+    bool stop_after_pass(double balance) const
+    {
+        return balance < initial_balance - max_loss || balance >= initial_balance + goal;
+    }
 };
 
 Outcome session_outcome(const SessionLimits& limits, double balance);

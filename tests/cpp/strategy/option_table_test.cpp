@@ -67,6 +67,21 @@ TEST(OptionTable, DocumentationNamesEveryKeyAndDefault)
     EXPECT_THAT(doc, HasSubstr("1 to 20; keys wait, n, misses; default 10."));
 }
 
+TEST(OptionTable, KindsAndChoicesFollowTheFieldTypes)
+{
+    std::vector<std::string> shown;
+    for (const OptionRow& row : kOptionTable) {
+        std::string text = std::string(row.name) + ":" + std::string(option_kind_name(option_kind(row)));
+        for (const std::string_view choice : option_choices(row)) {
+            text += " " + std::string(choice);
+        }
+        shown.push_back(text);
+    }
+    EXPECT_THAT(shown, ::testing::ElementsAre("mode:choice immediate catch", "n:whole_number", "progression:steps",
+                                              "increment:on_off", "dummy_every:whole_number",
+                                              "dummy_type:choice red six_ds", "seed_spins:whole_number"));
+}
+
 TEST(OptionTable, UnknownNameIsRefused)
 {
     EXPECT_THROW(option_row("misses"), std::invalid_argument);

@@ -77,11 +77,11 @@ public:
         return std::vector<PlacementStep>{{ChipRef{0}, 0}};
     }
 
-    std::vector<ChipCount> chip_combination(double amount) override
+    const std::vector<ChipCount>& chip_combination(double amount) override
     {
         log("find_best_combination", amount);
         answer_chips_ = {amount};
-        return {{ChipRef{0}, 1}};
+        return one_chip_;
     }
 
     void select_chip(ChipRef chip, double balance, double initial_balance) override
@@ -259,6 +259,7 @@ private:
     }
 
     std::vector<double> answer_chips_;
+    const std::vector<ChipCount> one_chip_{{ChipRef{0}, 1}};
     std::int64_t selected_cents_ = 0;
     std::map<std::string, std::int64_t> bets_;
     bool window_open_ = true;

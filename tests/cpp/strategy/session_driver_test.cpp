@@ -1,6 +1,7 @@
 #include "strategy/roulette/money.h"
 #include "strategy/session/session_driver.h"
 #include "scripted_table.h"
+#include "session_options.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,16 +18,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using testing::ScriptedTable;
-
-StrategyOptions options_with(StartMode mode, std::int64_t n, std::vector<std::int64_t> progression)
-{
-    StrategyOptions options;
-    options.mode = mode;
-    options.n = n;
-    options.progression = std::move(progression);
-    options.seed_spins = 0;
-    return options;
-}
+using testing::options_with;
 
 // The money settings, and whether the session shows the live chart.
 struct SessionSetup {

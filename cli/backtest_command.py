@@ -1,0 +1,105 @@
+"""`backtest`: how often the strategy reaches the goal with these options and money settings.
+
+Plays many sessions of Reze Ziraze, each by the very driver and betting code that play a live
+session, on a simulated table: a random single-zero wheel, or a recorded table's past results
+(--results). Reports the share of sessions Won, Lost, Table Limit, Tied and unfinished (cut by the
+spin cap or by the end of the record), each with its 95 % Wilson score interval; how many spins
+and how much table time a session takes; the final balance; the deepest drawdown; the largest
+stake; and what the keep-alive bets cost. The sessions share every core (DEEP_HARBOR_THREADS sets
+how many threads), and the same seed gives the same answer whatever the thread count."""
+import argparse
+import csv
+import json
+
+import deep_harbor_lab
+import option_flags
+import simulated_table_flags
+from one_line_errors import fail, failures_in_one_line, refuse_in_one_line
+
+DEFAULT_SESSIONS = 10000
+ENDINGS = [("won", "Won"), ("lost", "Lost"), ("table_limit", "Table Limit"), ("tied", "Tied"),
+           ("unfinished", "unfinished")]
+QUANTILES = [("min", "min"), ("p5", "5 %"), ("p25", "25 %"), ("median", "median"), ("p75", "75 %"), ("p95", "95 %"),
+             ("max", "max")]
+ROW_FIELDS = ["session", "ending", "final_balance", "spins", "table_time", "deepest_drawdown", "largest_stake",
+              "real_bets", "real_staked", "keep_alive_bets", "keep_alive_cost"]
+
+
+def register(commands):
+    parser = commands.add_parser("backtest", help="backtest the strategy over many simulated sessions",
+                                 description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    refuse_in_one_line(parser)
+    option_flags.add_option_flags(parser)
+    option_flags.add_money_flags(parser)
+    simulated_table_flags.add_table_flags(parser, DEFAULT_SESSIONS, "sessions to play", "seed of the random wheel")
+    parser.add_argument("--json", action="store_true", help="print the summary as JSON")
+    parser.add_argument("--rows", metavar="FILE", help="also write one CSV row per session, in order, to FILE")
+    parser.set_defaults(run=run)
+
+
+def run(arguments):
+    prog = "deep_harbor backtest"
+    with failures_in_one_line(prog):
+        options, options_line = option_flags.options_from_arguments(arguments)
+        money, money_line = option_flags.money_from_arguments(arguments)
+        table, table_line = simulated_table_flags.table_from_arguments(arguments)
+        sessions, wheel = simulated_table_flags.sessions_from_arguments(arguments, DEFAULT_SESSIONS)
+        summary = deep_harbor_lab.backtest(money, options, **sessions, **table, rows=arguments.rows is not None)
+    rows = summary.pop("rows", None)
+    if rows is not None:
+        write_rows(arguments.rows, rows, prog)
+    if arguments.json:
+        summary["money"] = dict(zip((name for name, *_ in option_flags.MONEY), money))
+        summary["table"] = {"casino": arguments.casino, "table": arguments.table, "currency": arguments.currency,
+                            "chips": table["chips"]}
+        print(json.dumps(summary, indent=2))
+    else:
+        print(report(summary, wheel, options_line, money_line, table_line))
+    return 0
+
+
+def write_rows(path, rows, prog):
+    try:
+        with open(path, "w", newline="", encoding="utf-8") as file:
+            writer = csv.DictWriter(file, ROW_FIELDS, extrasaction="ignore")
+            writer.writeheader()
+            for number, row in enumerate(rows, 1):
+                writer.writerow({"session": number, **row})
+    except OSError as error:
+        fail(prog, f"--rows: cannot write {path}: {error}")
+
+
+def report(summary, wheel, options_line, money_line, table_line):
+    lines = [f"Backtest of Reze Ziraze: {summary['sessions']} sessions on {wheel}",
+             f"options: {options_line}", f"money:   {money_line}", f"table:   {table_line}", "",
+             f"{'outcome':<12} {'sessions':>9} {'share':>8}   {summary['interval']} interval"]
+    for key, label in ENDINGS:
+        share = summary["shares"][key]
+        lines.append(f"{label:<12} {summary[key]:>9} {percent(share['share']):>8}   "
+                     f"{percent(share['low'])} to {percent(share['high'])}")
+    lines.append("")
+    if summary["finished"]:
+        lines.append(f"{'finished sessions':<22}{'mean':>10}" + "".join(f"{label:>10}" for _, label in QUANTILES))
+        lines.append(distribution_line("spins", summary["spins"], lambda spins: f"{spins:.0f}", "{:.1f}"))
+        lines.append(distribution_line("table time (hours)", summary["table_time"],
+                                       lambda seconds: f"{seconds / 3600:.2f}", None))
+        lines.append(distribution_line("final balance", summary["final_balance"], lambda money: f"{money:.2f}",
+                                       None))
+        lines.append(f"mean profit per session: {summary['mean_profit']:+.2f}")
+    else:
+        lines.append("no session finished: no spins, table time or final balance to report")
+    lines.append(f"deepest drawdown: {summary['deepest_drawdown']:.2f} (mean {summary['mean_drawdown']:.2f}); "
+                 f"largest single stake: {summary['largest_stake']:.2f}")
+    lines.append(f"keep-alive bets: {summary['keep_alive_bets']}, costing {summary['keep_alive_cost']:.2f} in all, "
+                 f"{summary['keep_alive_cost_per_session']:.2f} a session")
+    lines.append(f"spins in all: {summary['spins_total']}")
+    return "\n".join(lines)
+
+
+def distribution_line(label, figures, show, mean_format):
+    mean = mean_format.format(figures["mean"]) if mean_format else show(figures["mean"])
+    return f"{label:<22}{mean:>10}" + "".join(f"{show(figures['quantiles'][key]):>10}" for key, _ in QUANTILES)
+
+
+def percent(share):
+    return f"{share * 100:.2f} %"

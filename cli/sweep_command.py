@@ -1,0 +1,229 @@
+"""`sweep`: which options and money settings reach the goal most often, or win the most on average.
+
+Every option and money flag takes one value or more, and the grid is every combination of them:
+its points are numbered from 0 in the order of the flags below, the last flag's values varying
+fastest. Each point is backtested as `backtest` does it, with --sessions sessions on a random wheel
+seeded from --seed and the point's number (the CSV gives each point's own seed, with which
+`backtest --seed` plays the very same sessions), or along a recorded table (--results). The points
+are written as CSV, ranked by the share of sessions Won (--rank-by goal) or by the mean profit per
+session (--rank-by profit), ties going to the lower point number. A progress bar is drawn on a
+terminal.
+
+A grid too big for one machine is split into slices: --slice K/M takes the points whose number
+leaves K - 1 when divided by M. Each point's figures depend only on the seed and its number, so the
+slices can run anywhere, and --merge puts their CSV files together into exactly the CSV that one run
+of the whole grid writes. For instance with GNU parallel, over two other hosts and this one:
+
+  parallel --sshlogin 2/alpha,2/beta,: --workdir "$PWD" --return slice-{}.csv --cleanup \\
+      python3.12 cli/deep_harbor.py sweep --misses 6 8 10 --goal 10 20 40 --slice {}/6 --csv slice-{}.csv \\
+      ::: 1 2 3 4 5 6
+  python3.12 cli/deep_harbor.py sweep --merge slice-*.csv --csv sweep.csv"""
+import argparse
+import csv
+import itertools
+import sys
+
+import deep_harbor_lab
+import option_flags
+import simulated_table_flags
+from one_line_errors import fail, failures_in_one_line, refuse_in_one_line
+from option_flags import FACTS, MONEY, FlagError
+
+DEFAULT_SESSIONS = 1000
+RANKINGS = {"goal": ("won_share", "mean_profit"), "profit": ("mean_profit", "won_share")}
+OPTION_COLUMNS = [fact["flag"].replace("-", "_") for fact in FACTS]
+MONEY_COLUMNS = [name for name, *_ in MONEY]
+FIGURE_COLUMNS = ["sessions", "won", "lost", "table_limit", "tied", "unfinished", "won_share", "won_low", "won_high",
+                  "lost_share", "lost_low", "lost_high", "mean_profit", "mean_spins", "median_spins",
+                  "mean_table_time", "deepest_drawdown", "mean_drawdown", "largest_stake",
+                  "keep_alive_cost_per_session", "spins_total"]
+COLUMNS = ["rank", "point", "points", "seed", *OPTION_COLUMNS, *MONEY_COLUMNS, *FIGURE_COLUMNS]
+TOP_SHOWN = 5
+
+
+def register(commands):
+    parser = commands.add_parser("sweep", help="backtest a grid of settings and rank them",
+                                 description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    refuse_in_one_line(parser)
+    option_flags.add_option_flags(parser, grid=True)
+    option_flags.add_money_flags(parser, grid=True)
+    simulated_table_flags.add_table_flags(parser, DEFAULT_SESSIONS, "sessions of each point",
+                                          "the grid's seed, from which each point's is derived")
+    parser.add_argument("--rank-by", choices=sorted(RANKINGS), default="goal",
+                        help="goal: the share of sessions Won; profit: the mean profit per session (default: goal)")
+    parser.add_argument("--slice", metavar="K/M", help="only the points whose number leaves K - 1 divided by M")
+    parser.add_argument("--csv", metavar="FILE", help="where the ranked CSV goes (default: standard output)")
+    parser.add_argument("--merge", metavar="FILE", nargs="+",
+                        help="put the CSV files of a sweep's slices together, ranked, instead of sweeping")
+    parser.set_defaults(run=run)
+
+
+def run(arguments):
+    prog = "deep_harbor sweep"
+    with failures_in_one_line(prog):
+        rows = merged_rows(arguments.merge) if arguments.merge else swept_rows(arguments)
+    ranked = rank(rows, arguments.rank_by)
+    if arguments.csv is None:
+        write_csv(sys.stdout, ranked)
+        return 0
+    try:
+        with open(arguments.csv, "w", newline="", encoding="utf-8") as file:
+            write_csv(file, ranked)
+    except OSError as error:
+        fail(prog, f"--csv: cannot write {arguments.csv}: {error}")
+    print(f"{len(ranked)} points written to {arguments.csv}, ranked by {arguments.rank_by}; the best:")
+    for row in ranked[:TOP_SHOWN]:
+        profit = f"{float(row['mean_profit']):+.2f}" if row["mean_profit"] else "-"
+        settings = " ".join(f"{column} {row[column]}" for column in OPTION_COLUMNS + MONEY_COLUMNS)
+        print(f"  {row['rank']:>4}. point {row['point']}: won {float(row['won_share']) * 100:.2f} %, "
+              f"mean profit {profit}; {settings}")
+    return 0
+
+
+# --- the grid ---------------------------------------------------------------------------------
+
+def grid_points(arguments):
+    """Every point of the grid as (number, money, options), and how many there are."""
+    dimensions = option_flags.option_grid_from_arguments(arguments) + option_flags.money_grid_from_arguments(arguments)
+    points = []
+    for index, values in enumerate(itertools.product(*dimensions)):
+        options, money = values[:len(FACTS)], values[len(FACTS):]
+        points.append((index, tuple(money), tuple(options)))
+    return points
+
+
+def slice_of(points, text):
+    """The points of slice K/M."""
+    parts = text.split("/")
+    if len(parts) != 2 or not all(part.isdigit() for part in parts) or not 1 <= int(parts[0]) <= int(parts[1]):
+        raise FlagError(f"--slice must be K/M with 1 <= K <= M, as 2/8, not {text!r}")
+    k, m = int(parts[0]), int(parts[1])
+    return [point for point in points if point[0] % m == k - 1]
+
+
+def swept_rows(arguments):
+    points = grid_points(arguments)
+    selected = points if arguments.slice is None else slice_of(points, arguments.slice)
+    table, _ = simulated_table_flags.table_from_arguments(arguments)
+    sessions, _ = simulated_table_flags.sessions_from_arguments(arguments, DEFAULT_SESSIONS)
+    bar = ProgressBar(sys.stderr)
+    try:
+        summaries = deep_harbor_lab.sweep(selected, **sessions, **table, progress=bar)
+    finally:
+        bar.finish()
+    return [row_of(point, len(points), summary) for point, summary in zip(selected, summaries)]
+
+
+def row_of(point, points, summary):
+    """One point's CSV row, every value as its text."""
+    index, money, options = point
+    shares = summary["shares"]
+    figures = {
+        "sessions": summary["sessions"], "won": summary["won"], "lost": summary["lost"],
+        "table_limit": summary["table_limit"], "tied": summary["tied"], "unfinished": summary["unfinished"],
+        "won_share": shares["won"]["share"], "won_low": shares["won"]["low"], "won_high": shares["won"]["high"],
+        "lost_share": shares["lost"]["share"], "lost_low": shares["lost"]["low"],
+        "lost_high": shares["lost"]["high"], "mean_profit": summary["mean_profit"],
+        "mean_spins": summary["spins"] and summary["spins"]["mean"],
+        "median_spins": summary["spins"] and summary["spins"]["quantiles"]["median"],
+        "mean_table_time": summary["table_time"] and summary["table_time"]["mean"],
+        "deepest_drawdown": summary["deepest_drawdown"], "mean_drawdown": summary["mean_drawdown"],
+        "largest_stake": summary["largest_stake"],
+        "keep_alive_cost_per_session": summary["keep_alive_cost_per_session"], "spins_total": summary["spins_total"],
+    }
+    row = {"rank": "", "point": index, "points": points, "seed": summary["seed"]}
+    row.update((column, option_flags.option_text(fact, value))
+               for column, fact, value in zip(OPTION_COLUMNS, FACTS, options))
+    row.update(zip(MONEY_COLUMNS, map(option_flags.amount_text, money)))
+    row.update(figures)
+    return {column: text_of(value) for column, value in row.items()}
+
+
+def text_of(value):
+    """A value as the CSV holds it: whole numbers as such, others as the shortest text that reads
+    back exactly, nothing for none."""
+    if value is None:
+        return ""
+    if isinstance(value, float):
+        return repr(value)
+    return str(value)
+
+
+# --- ranking and merging ----------------------------------------------------------------------
+
+def rank(rows, by):
+    """The rows best first by the ranking `by`, ties to the lower point number, with their rank."""
+    first, second = RANKINGS[by]
+
+    def key(row):
+        return (-figure(row[first]), -figure(row[second]), int(row["point"]))
+
+    ranked = sorted(rows, key=key)
+    for number, row in enumerate(ranked, 1):
+        row["rank"] = str(number)
+    return ranked
+
+
+def figure(text):
+    return float(text) if text else float("-inf")
+
+
+def merged_rows(paths):
+    """The rows of a sweep's slices, checked to make one whole grid, each point once."""
+    rows, seen, points = [], {}, None
+    for path in paths:
+        try:
+            with open(path, newline="", encoding="utf-8") as file:
+                reader = csv.DictReader(file)
+                if reader.fieldnames != COLUMNS:
+                    raise FlagError(f"--merge: {path} is not a sweep's CSV: its columns differ")
+                for row in reader:
+                    if points is not None and row["points"] != points:
+                        raise FlagError(f"--merge: {path} comes from a grid of {row['points']} points, the files "
+                                        f"before it from one of {points}")
+                    points = row["points"]
+                    if row["point"] in seen:
+                        raise FlagError(f"--merge: point {row['point']} is in both {seen[row['point']]} and {path}")
+                    seen[row["point"]] = path
+                    rows.append(row)
+        except OSError as error:
+            raise FlagError(f"--merge: cannot read {path}: {error}") from None
+    missing = sorted(set(range(int(points or 0))) - {int(point) for point in seen})
+    if missing:
+        shown = ", ".join(map(str, missing[:10])) + (", ..." if len(missing) > 10 else "")
+        raise FlagError(f"--merge: {len(missing)} of the grid's {points} points are in none of the files: {shown}")
+    return rows
+
+
+def write_csv(file, rows):
+    writer = csv.DictWriter(file, COLUMNS, lineterminator="\n")
+    writer.writeheader()
+    writer.writerows(rows)
+
+
+class ProgressBar:
+    """A progress bar drawn on `stream` when it is a terminal, nothing otherwise."""
+
+    WIDTH = 30
+
+    def __init__(self, stream):
+        self.stream = stream
+        self.shown = stream.isatty()
+        self.drawn = False
+
+    def __call__(self, done, in_all):
+        if not self.shown:
+            return
+        if in_all:
+            filled = self.WIDTH * done // in_all
+            text = f"[{'#' * filled}{'.' * (self.WIDTH - filled)}] {done * 100 // in_all:3d} % of {in_all} sessions"
+        else:
+            text = f"{done} sessions"
+        self.stream.write(f"\rsweep: {text}")
+        self.stream.flush()
+        self.drawn = True
+
+    def finish(self):
+        if self.drawn:
+            self.stream.write("\n")
+            self.stream.flush()

@@ -1,0 +1,227 @@
+// The backtests as Python calls them: arguments checked and converted, the sessions played with
+// the interpreter lock released, the figures given back as dicts.
+#include "capi/call.h"
+#include "capi/gil.h"
+#include "lab/lab_arguments.h"
+#include "lab/lab_entries.h"
+#include "lab/summary_objects.h"
+#include "strategy/backtest/recorded_results.h"
+
+#include <atomic>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace deep_harbor::lab {
+namespace {
+
+constexpr std::int64_t kMostSessions = std::numeric_limits<std::int64_t>::max();
+
+constexpr char kReadResultsDoc[] =
+    "The results of a recorded table's file text: one result a line, a whole number from 0 to 36, or -1\n"
+    "for a result that could not be read; blanks around a number and a line break after the last line\n"
+    "are allowed. Gives a list of ints, oldest first; ValueError naming the first bad line.";
+
+constexpr char kGridPointSeedDoc[] =
+    "The seed of a sweep's grid point number `index` (0 the first), derived from the sweep's `seed`:\n"
+    "backtest(..., seed=grid_point_seed(seed, index)) plays the same sessions as that point of the sweep.";
+
+constexpr char kBacktestDoc[] =
+    "Play `sessions` sessions of the Reze Ziraze strategy on a simulated table and give their figures.\n\n"
+    "money: (base_unit, initial_balance, goal, max_loss). options: the seven options, read as\n"
+    "Deep_Harbor_Strategy reads its `number` sequence. Each session is played by the live session driver\n"
+    "on a table that opens one betting window per spin and shows each result once, without waiting.\n\n"
+    "On a random wheel (results None) session i plays the stream (seed, i): the same seed gives the same\n"
+    "answer whatever the thread count. With `results`, a recorded table's results (ints from -1 to 36,\n"
+    "oldest first), the sessions are laid one after another along the record: the first starts after\n"
+    "the first seed_spins results, each next one with the result after the last one its predecessor\n"
+    "watched, reading its seed results from the results before its start; `sessions` then caps their\n"
+    "number (None: as many as the record holds), and a session that runs out of results is the last,\n"
+    "unfinished.\n\n"
+    "chips: the table's chip values (None: the session falls back to its base unit as minimum chip).\n"
+    "spin_cycle: table time per spin in seconds (default DEFAULT_SPIN_CYCLE). spin_cap: the most spins\n"
+    "a session may watch; a session cut there counts as unfinished (default DEFAULT_SPIN_CAP). threads:\n"
+    "default DEEP_HARBOR_THREADS, else every hardware thread. rows: when true, the summary has 'rows',\n"
+    "one dict per session in order.\n\n"
+    "The summary: 'sessions', the counts 'won', 'lost', 'table_limit', 'tied', 'unfinished',\n"
+    "'spins_total', each share with its 95 % Wilson score interval ('shares'), and over the finished\n"
+    "sessions the 'spins', 'table_time' (seconds) and 'final_balance' (mean and quantiles, None when no\n"
+    "session finished), 'final_balance_histogram' and 'mean_profit'; over every session\n"
+    "'deepest_drawdown', 'mean_drawdown', 'largest_stake' (in one betting window), 'keep_alive_bets',\n"
+    "'keep_alive_cost' (their stakes less their payouts) and 'keep_alive_cost_per_session'. The\n"
+    "interpreter lock is released while the sessions play; Ctrl-C stops them.";
+
+constexpr char kSweepDoc[] =
+    "Backtest every point of a grid: `points` is a list of (index, money, options), `index` being the\n"
+    "point's place in the whole grid, from which its seed is derived (grid_point_seed(seed, index)), so\n"
+    "that any slice of a grid gives each point the figures the whole grid gives it. The other arguments\n"
+    "are backtest()'s; progress, when given, is called now and then on the calling thread as\n"
+    "progress(sessions_done, sessions_in_all), sessions_in_all being None on a recorded table. Gives the\n"
+    "summaries in the order of `points`.";
+
+std::optional<std::vector<std::int8_t>> record_value(const char* function, PyObject* results)
+{
+    if (absent(results)) {
+        return std::nullopt;
+    }
+    return results_value(argument_place(function, "results"), results);
+}
+
+std::size_t sessions_value(const char* function, PyObject* sessions, bool recorded)
+{
+    if (absent(sessions)) {
+        if (!recorded) {
+            throw std::invalid_argument(std::string(function) +
+                                        "() needs 'sessions' on a random wheel: how many sessions to play");
+        }
+        return static_cast<std::size_t>(kMostSessions);
+    }
+    return static_cast<std::size_t>(whole_value(argument_place(function, "sessions"), sessions, 1, kMostSessions));
+}
+
+std::uint64_t optional_seed(const char* function, PyObject* seed)
+{
+    return absent(seed) ? 0 : seed_value(argument_place(function, "seed"), seed);
+}
+
+// Plays the run with the interpreter lock released. The calling thread takes the lock back every
+// few milliseconds to let Ctrl-C through and to report progress.
+std::vector<PointResult> play(const std::vector<BacktestPoint>& points, const BacktestRun& run, PyObject* progress)
+{
+    const bool reports = !absent(progress);
+    const std::optional<std::uint64_t> in_all =
+        run.record == nullptr ? std::optional<std::uint64_t>(points.size() * run.sessions) : std::nullopt;
+    std::atomic<std::uint64_t> done{0};
+    const auto report = [&] {
+        const capi::PyRef total = in_all ? capi::check(PyLong_FromUnsignedLongLong(*in_all))
+                                         : capi::PyRef::borrow(Py_None);
+        capi::call(progress, capi::check(PyLong_FromUnsignedLongLong(done.load())), total);
+    };
+    std::vector<PointResult> results;
+    {
+        const capi::GilRelease released;
+        const auto poll = [&] {
+            const capi::GilReacquire held;
+            if (PyErr_CheckSignals() < 0) {
+                capi::throw_python_error();
+            }
+            if (reports) {
+                report();
+            }
+        };
+        results = deep_harbor::backtest(points, run, poll, done);
+    }
+    if (reports) {
+        report();
+    }
+    return results;
+}
+
+capi::PyRef run_backtest(PyObject*, const capi::Function<10>::Arguments& arguments)
+{
+    constexpr const char* kFunction = "backtest";
+    const auto [money, options, sessions, seed, results, chips, spin_cycle, spin_cap, threads, rows] = arguments;
+    const BacktestPoint point{money_value(argument_place(kFunction, "money"), money),
+                              options_value(argument_place(kFunction, "options"), options),
+                              optional_seed(kFunction, seed)};
+    const std::optional<std::vector<std::int8_t>> record = record_value(kFunction, results);
+    const bool keep_rows = !absent(rows) && capi::truth(rows);
+    const BacktestRun run{sessions_value(kFunction, sessions, record.has_value()),
+                          record ? &*record : nullptr, table_value(kFunction, chips, spin_cycle, spin_cap),
+                          threads_value(kFunction, threads), keep_rows};
+    const std::vector<PointResult> played = play({point}, run, nullptr);
+    return summary_object(played.front(), point, run.table, record.has_value(), keep_rows);
+}
+
+capi::PyRef run_sweep(PyObject*, const capi::Function<9>::Arguments& arguments)
+{
+    constexpr const char* kFunction = "sweep";
+    const auto [points_argument, sessions, seed, results, chips, spin_cycle, spin_cap, threads, progress] = arguments;
+    const std::uint64_t grid_seed = optional_seed(kFunction, seed);
+    const Place place = argument_place(kFunction, "points");
+    if (!PyList_Check(points_argument) && !PyTuple_Check(points_argument)) {
+        capi::throw_python_error(PyExc_TypeError, place.text + " must be a list of (index, money, options), not " +
+                                                      capi::repr(points_argument));
+    }
+    const capi::PyRef items = capi::check(PySequence_Tuple(points_argument));
+    std::vector<BacktestPoint> points;
+    for (Py_ssize_t i = 0; i < PyTuple_Size(items.get()); ++i) {
+        PyObject* const item = PyTuple_GetItem(items.get(), i);
+        const Place at{place.text + "[" + std::to_string(i) + "]"};
+        if (!PyTuple_Check(item) || PyTuple_Size(item) != 3) {
+            capi::throw_python_error(PyExc_TypeError, at.text + " must be a tuple (index, money, options), not " +
+                                                          capi::repr(item));
+        }
+        const std::int64_t index = whole_value({at.text + " index"}, PyTuple_GetItem(item, 0), 0, kMostSessions);
+        BacktestPoint point{money_value({at.text + " money"}, PyTuple_GetItem(item, 1)),
+                            options_value({at.text + " options"}, PyTuple_GetItem(item, 2)),
+                            deep_harbor::grid_point_seed(grid_seed, static_cast<std::uint64_t>(index))};
+        try {
+            check_every_step_bets(point.money.base_unit, point.options.progression);
+        } catch (const std::invalid_argument& error) {
+            throw std::invalid_argument(at.text + ": " + error.what());
+        }
+        points.push_back(std::move(point));
+    }
+    const std::optional<std::vector<std::int8_t>> record = record_value(kFunction, results);
+    const BacktestRun run{sessions_value(kFunction, sessions, record.has_value()),
+                          record ? &*record : nullptr, table_value(kFunction, chips, spin_cycle, spin_cap),
+                          threads_value(kFunction, threads), false};
+    const std::vector<PointResult> played = play(points, run, progress);
+    const capi::PyRef summaries = capi::check(PyList_New(static_cast<Py_ssize_t>(points.size())));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        capi::check_status(PyList_SetItem(summaries.get(), static_cast<Py_ssize_t>(i),
+                                          summary_object(played[i], points[i], run.table, record.has_value(), false)
+                                              .release()));
+    }
+    return summaries;
+}
+
+capi::PyRef results_of_text(PyObject*, const capi::Function<1>::Arguments& arguments)
+{
+    PyObject* const text = arguments[0];
+    if (!PyUnicode_Check(text)) {
+        capi::throw_python_error(PyExc_TypeError,
+                                 "read_results() argument 'text' must be str, not " + capi::type_name(text));
+    }
+    const std::vector<std::int8_t> record = read_recorded_results(capi::utf8(text));
+    capi::PyRef list = capi::check(PyList_New(static_cast<Py_ssize_t>(record.size())));
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        capi::check_status(
+            PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), capi::to_py(int{record[i]}).release()));
+    }
+    return list;
+}
+
+capi::PyRef point_seed(PyObject*, const capi::Function<2>::Arguments& arguments)
+{
+    constexpr const char* kFunction = "grid_point_seed";
+    const std::uint64_t seed = seed_value(argument_place(kFunction, "seed"), arguments[0]);
+    const std::uint64_t index = seed_value(argument_place(kFunction, "index"), arguments[1]);
+    return capi::check(PyLong_FromUnsignedLongLong(deep_harbor::grid_point_seed(seed, index)));
+}
+
+}  // namespace
+
+const capi::Function<1> read_results{"read_results", {"text"}, [] { return std::string(kReadResultsDoc); },
+                                     results_of_text};
+
+const capi::Function<2> grid_point_seed{"grid_point_seed", {"seed", "index"},
+                                        [] { return std::string(kGridPointSeedDoc); }, point_seed};
+
+const capi::Function<10> backtest{
+    "backtest",
+    {"money", "options", "sessions", "seed", "results", "chips", "spin_cycle", "spin_cap", "threads", "rows"},
+    [] { return std::string(kBacktestDoc); },
+    run_backtest,
+    2};
+
+const capi::Function<9> sweep{
+    "sweep",
+    {"points", "sessions", "seed", "results", "chips", "spin_cycle", "spin_cap", "threads", "progress"},
+    [] { return std::string(kSweepDoc); },
+    run_sweep,
+    1};
+
+}  // namespace deep_harbor::lab

@@ -1,0 +1,15 @@
+// The lab module's functions, each declared once beside the conversions it needs. The module's
+// exec slot binds them in this order.
+#pragma once
+
+#include "capi/function.h"
+
+namespace deep_harbor::lab {
+
+extern const capi::Function<0> option_facts;
+extern const capi::Function<1> read_results;
+extern const capi::Function<2> grid_point_seed;
+extern const capi::Function<10> backtest;
+extern const capi::Function<9> sweep;
+
+}  // namespace deep_harbor::lab

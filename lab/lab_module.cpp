@@ -1,0 +1,56 @@
+// The deep_harbor_lab extension module: multi-phase initialisation whose exec slot binds the
+// module's functions and the defaults they document.
+#include "capi/module_setup.h"
+#include "lab/lab_entries.h"
+#include "strategy/backtest/backtest.h"
+
+namespace deep_harbor::lab {
+namespace {
+
+// Made at the first load and kept for the process: the interpreter keeps pointers into it.
+PyMethodDef (&function_defs())[5]
+{
+    static PyMethodDef defs[] = {
+        capi::method_def<option_facts>(),
+        capi::method_def<read_results>(),
+        capi::method_def<grid_point_seed>(),
+        capi::method_def<backtest>(),
+        capi::method_def<sweep>(),
+    };
+    return defs;
+}
+
+int exec_module(PyObject* module) noexcept
+{
+    return capi::exec_status([module] {
+        capi::bind_functions(module, function_defs());
+        capi::bind(module, "DEFAULT_SPIN_CYCLE", capi::to_py(kDefaultSpinCycleSeconds));
+        capi::bind(module, "DEFAULT_SPIN_CAP", capi::to_py(kDefaultSpinCap));
+    });
+}
+
+PyModuleDef_Slot module_slots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(exec_module)},
+    {0, nullptr},
+};
+
+PyModuleDef module_def = {
+    PyModuleDef_HEAD_INIT,
+    "deep_harbor_lab",
+    "Deep Harbor's own tools beside the host's modules: backtests of the strategy on simulated tables,\n"
+    "sweeps over its settings, and the facts of its options.",
+    0,
+    nullptr,  // functions are bound by the exec slot
+    module_slots,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+}  // namespace
+}  // namespace deep_harbor::lab
+
+PyMODINIT_FUNC PyInit_deep_harbor_lab(void)
+{
+    return PyModuleDef_Init(&deep_harbor::lab::module_def);
+}

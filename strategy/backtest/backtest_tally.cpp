@@ -1,0 +1,122 @@
+#include "strategy/backtest/backtest_tally.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace deep_harbor {
+
+std::string_view ending_key(Ending ending)
+{
+    switch (ending) {
+    case Ending::won:
+        return "won";
+    case Ending::lost:
+        return "lost";
+    case Ending::table_limit:
+        return "table_limit";
+    case Ending::tied:
+        return "tied";
+    case Ending::unfinished:
+        break;
+    }
+    return "unfinished";
+}
+
+void BacktestTally::add(const SessionResult& session)
+{
+    ++sessions[static_cast<std::size_t>(session.ending)];
+    spins_total += static_cast<std::uint64_t>(session.spins);
+    if (session.ending != Ending::unfinished) {
+        ++spins[session.spins];
+        ++final_cents[session.final_cents];
+    }
+    drawdown_cents_total += session.deepest_drawdown_cents;
+    deepest_drawdown_cents = std::max(deepest_drawdown_cents, session.deepest_drawdown_cents);
+    largest_stake_cents = std::max(largest_stake_cents, session.largest_stake_cents);
+    keep_alive_bets += static_cast<std::uint64_t>(session.keep_alive_bets);
+    keep_alive_cost_cents += session.keep_alive_cost_cents;
+}
+
+std::uint64_t BacktestTally::played() const
+{
+    std::uint64_t total = 0;
+    for (const std::uint64_t count : sessions) {
+        total += count;
+    }
+    return total;
+}
+
+ShareInterval wilson_interval(std::uint64_t hits, std::uint64_t trials)
+{
+    if (trials == 0) {
+        return {0.0, 0.0, 1.0};
+    }
+    constexpr double kZ = 1.959963984540054;  // the normal quantile of 97.5 %
+    const auto n = static_cast<double>(trials);
+    const double p = static_cast<double>(hits) / n;
+    const double z2 = kZ * kZ;
+    const double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
+    const double half_width = kZ / (1 + z2 / n) * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
+    // At the ends the interval reaches 0 or 1 exactly; the formula would miss them by a rounding error.
+    return {p, hits == 0 ? 0.0 : std::max(0.0, centre - half_width),
+            hits == trials ? 1.0 : std::min(1.0, centre + half_width)};
+}
+
+std::int64_t quantile(const std::map<std::int64_t, std::uint64_t>& counts, double fraction)
+{
+    std::uint64_t total = 0;
+    for (const auto& entry : counts) {
+        total += entry.second;
+    }
+    if (total == 0) {
+        return 0;
+    }
+    // The rank is worked out in whole numbers where it can be, so that 0.5 of 10 is exactly 5.
+    const double wanted = std::ceil(fraction * static_cast<double>(total));
+    const std::uint64_t rank = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(wanted));
+    std::uint64_t seen = 0;
+    for (const auto& [value, count] : counts) {
+        seen += count;
+        if (seen >= rank) {
+            return value;
+        }
+    }
+    return counts.rbegin()->first;
+}
+
+double mean(const std::map<std::int64_t, std::uint64_t>& counts, std::int64_t less)
+{
+    // Summed in whole numbers (exactly while the sum fits the long double's significand), then
+    // divided once.
+    long double sum = 0;
+    std::uint64_t total = 0;
+    for (const auto& [value, count] : counts) {
+        sum += static_cast<long double>(value - less) * static_cast<long double>(count);
+        total += count;
+    }
+    return total == 0 ? 0.0 : static_cast<double>(sum / static_cast<long double>(total));
+}
+
+std::vector<HistogramBin> histogram(const std::map<std::int64_t, std::uint64_t>& counts, std::size_t bins)
+{
+    if (counts.empty() || bins == 0) {
+        return {};
+    }
+    const std::int64_t least = counts.begin()->first;
+    const std::int64_t most = counts.rbegin()->first;
+    if (least == most) {
+        return {{static_cast<double>(least), counts.begin()->second}};
+    }
+    const double width = static_cast<double>(most - least) / static_cast<double>(bins);
+    std::vector<HistogramBin> result(bins);
+    for (std::size_t i = 0; i < bins; ++i) {
+        result[i].lower = static_cast<double>(least) + width * static_cast<double>(i);
+    }
+    for (const auto& [value, count] : counts) {
+        const auto bin = static_cast<std::size_t>(static_cast<double>(value - least) / width);
+        result[std::min(bin, bins - 1)].count += count;
+    }
+    return result;
+}
+
+}  // namespace deep_harbor

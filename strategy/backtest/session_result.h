@@ -1,0 +1,49 @@
+// What a backtest keeps of one simulated session.
+#pragma once
+
+#include "strategy/ports/session_records.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace deep_harbor {
+
+// How a simulated session ended: by one of the session's own outcomes, or cut short by the spin
+// cap or by the end of a recorded table's results.
+enum class Ending { won, lost, table_limit, tied, unfinished };
+inline constexpr std::array<Ending, 5> kEndings{Ending::won, Ending::lost, Ending::table_limit, Ending::tied,
+                                                Ending::unfinished};
+
+inline Ending ending_of(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::won:
+        return Ending::won;
+    case Outcome::lost:
+        return Ending::lost;
+    case Outcome::tied:
+        return Ending::tied;
+    case Outcome::table_limit:
+        break;
+    }
+    return Ending::table_limit;
+}
+
+// "won", "lost", "table_limit", "tied", "unfinished": the keys of a backtest's summary.
+std::string_view ending_key(Ending ending);
+
+struct SessionResult {
+    Ending ending;
+    std::int64_t spins;                // wheel spins the session watched, its start-up included
+    std::int64_t final_cents;          // the balance at the end (for an unfinished session: where it stopped)
+    std::int64_t deepest_drawdown_cents;
+    std::int64_t largest_stake_cents;  // the most staked in one betting window
+    std::int64_t real_bets;            // betting windows with a slice bet
+    std::int64_t real_staked_cents;
+    std::int64_t keep_alive_bets;
+    std::int64_t keep_alive_cost_cents;  // stakes of the keep-alive bets less what they paid back
+    std::uint64_t first_result;          // on a recorded table, the index of the session's first spin
+};
+
+}  // namespace deep_harbor

@@ -1,0 +1,83 @@
+#include "strategy/backtest/backtest_tally.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace deep_harbor {
+namespace {
+
+using ::testing::DoubleNear;
+
+struct WilsonCase {
+    std::uint64_t hits;
+    std::uint64_t trials;
+    double low;
+    double high;
+};
+
+class WilsonIntervalTest : public ::testing::TestWithParam<WilsonCase> {};
+
+// Reference values of the 95 % Wilson score interval.
+TEST_P(WilsonIntervalTest, MatchesTheReferenceValues)
+{
+    const WilsonCase& c = GetParam();
+    const ShareInterval interval = wilson_interval(c.hits, c.trials);
+    EXPECT_DOUBLE_EQ(interval.share, static_cast<double>(c.hits) / static_cast<double>(c.trials));
+    EXPECT_THAT(interval.low, DoubleNear(c.low, 5e-5));
+    EXPECT_THAT(interval.high, DoubleNear(c.high, 5e-5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WilsonIntervalTest,
+                         ::testing::Values(WilsonCase{0, 10, 0.0, 0.2775}, WilsonCase{5, 10, 0.2366, 0.7634},
+                                           WilsonCase{10, 10, 0.7225, 1.0}, WilsonCase{603, 1000, 0.5723, 0.6329}));
+
+TEST(WilsonInterval, OfNoSessionsIsTheWholeRange)
+{
+    const ShareInterval interval = wilson_interval(0, 0);
+    EXPECT_EQ(interval.low, 0.0);
+    EXPECT_EQ(interval.high, 1.0);
+}
+
+TEST(Quantile, IsTheNearestRank)
+{
+    const std::map<std::int64_t, std::uint64_t> counts{{10, 2}, {20, 3}, {40, 5}};  // 10 values
+    EXPECT_EQ(quantile(counts, 0.0), 10);
+    EXPECT_EQ(quantile(counts, 0.2), 10);   // the 2nd value
+    EXPECT_EQ(quantile(counts, 0.25), 20);  // the 3rd
+    EXPECT_EQ(quantile(counts, 0.5), 20);   // the 5th
+    EXPECT_EQ(quantile(counts, 0.51), 40);
+    EXPECT_EQ(quantile(counts, 1.0), 40);
+    EXPECT_EQ(quantile({}, 0.5), 0);
+    EXPECT_DOUBLE_EQ(mean(counts), (20 + 60 + 200) / 10.0);
+}
+
+TEST(Histogram, SplitsTheRangeIntoEqualBins)
+{
+    const std::map<std::int64_t, std::uint64_t> counts{{0, 1}, {4, 2}, {5, 1}, {10, 3}};
+    const std::vector<HistogramBin> bins = histogram(counts, 2);
+    ASSERT_EQ(bins.size(), 2u);
+    EXPECT_EQ(bins[0].lower, 0.0);
+    EXPECT_EQ(bins[0].count, 3u);  // 0, 4, 4
+    EXPECT_EQ(bins[1].lower, 5.0);
+    EXPECT_EQ(bins[1].count, 4u);  // 5 and the most value, 10
+    EXPECT_EQ(histogram({{7, 4}}, 10).size(), 1u);
+    EXPECT_TRUE(histogram({}, 10).empty());
+}
+
+TEST(BacktestTally, CountsUnfinishedSessionsApart)
+{
+    BacktestTally tally;
+    tally.add({Ending::won, 100, 10500, 300, 190, 4, 760, 2, 10, 0});
+    tally.add({Ending::unfinished, 1000, 9000, 1200, 380, 9, 1900, 0, 0, 0});
+    EXPECT_EQ(tally.played(), 2u);
+    EXPECT_EQ(tally.finished(), 1u);
+    EXPECT_EQ(tally.spins_total, 1100u);
+    EXPECT_EQ(tally.spins.size(), 1u);  // only the finished session's length and balance
+    EXPECT_EQ(tally.final_cents.begin()->first, 10500);
+    EXPECT_EQ(tally.deepest_drawdown_cents, 1200);  // every session's
+    EXPECT_EQ(tally.largest_stake_cents, 380);
+    EXPECT_EQ(tally.keep_alive_bets, 2u);
+}
+
+}  // namespace
+}  // namespace deep_harbor

@@ -1,0 +1,245 @@
+"""The front end's `backtest` and `sweep` commands, run as a person runs them: their output, their
+files and their exit status; the sweep split into slices that GNU parallel runs, then merged."""
+import csv
+import json
+import os
+import pty
+import signal
+import subprocess
+import sys
+import time
+
+import pytest
+
+from conftest import BUILD, ROOT
+
+FRONT_END = [sys.executable, str(ROOT / "cli" / "deep_harbor.py")]
+QUICK = ["--misses", "4", "--progression", "1,2,3", "--goal", "10", "--max-loss", "40"]
+
+
+def front_end(*arguments, stderr=subprocess.PIPE):
+    env = dict(os.environ, DEEP_HARBOR_BUILD=str(BUILD))
+    return subprocess.run([*FRONT_END, *arguments], env=env, stdout=subprocess.PIPE, stderr=stderr, text=True,
+                          timeout=300)
+
+
+def backtest_json(*arguments):
+    shown = front_end("backtest", "--json", *arguments)
+    assert shown.returncode == 0, shown.stderr
+    return json.loads(shown.stdout)
+
+
+def test_backtest_reports_the_shares_and_figures_as_json():
+    summary = backtest_json(*QUICK, "--sessions", "2000", "--seed", "4")
+    assert summary["sessions"] == 2000
+    assert sum(summary[key] for key in ("won", "lost", "table_limit", "tied", "unfinished")) == 2000
+    assert summary["spins_total"] >= summary["spins"]["mean"] * summary["finished"] > 0
+    won = summary["shares"]["won"]
+    assert won["low"] < won["share"] == summary["won"] / 2000 < won["high"]
+    assert summary["interval"] == "95 % Wilson score"
+    assert summary["table_time"]["mean"] == pytest.approx(summary["spins"]["mean"] * 40)
+    assert summary["final_balance"]["quantiles"]["min"] <= summary["final_balance"]["quantiles"]["max"]
+    assert summary["mean_profit"] == pytest.approx(summary["final_balance"]["mean"] - 200)
+    for figure in ("deepest_drawdown", "largest_stake", "keep_alive_cost", "mean_drawdown"):
+        assert figure in summary
+    assert summary["options"] == ["immediate", 4, [1, 2, 3], False, 0, "red", 13]
+    assert summary["money"] == {"base_unit": 0.2, "initial_balance": 200, "goal": 10, "max_loss": 40}
+    assert summary["table"]["chips"] == [0.2, 0.5, 1, 2, 5, 25, 100]
+    assert backtest_json(*QUICK, "--sessions", "2000", "--seed", "4") == summary
+
+
+def test_backtest_reads_as_a_report_on_the_terminal():
+    shown = front_end("backtest", *QUICK, "--sessions", "300", "--keep-alive-every", "2")
+    assert shown.returncode == 0, shown.stderr
+    for line in ("Backtest of Reze Ziraze: 300 sessions on a random wheel (seed 1)",
+                 "options: --mode immediate --misses 4 --progression 1,2,3 --no-increment --keep-alive-every 2",
+                 "money:   --base-unit 0.2 --initial-balance 200 --goal 10 --max-loss 40",
+                 "table:   Brightwell / Auto Roulette (EUR), chips 0.2 0.5 1 2 5 25 100; spin cycle 40 s",
+                 "95 % Wilson score interval", "table time (hours)", "mean profit per session:",
+                 "deepest drawdown:", "keep-alive bets:"):
+        assert line in shown.stdout
+
+
+def test_backtest_plays_a_recorded_table_and_writes_its_sessions(tmp_path):
+    results = tmp_path / "table.txt"
+    results.write_text("\n".join(str((7 * i + i // 37) % 38 - 1) for i in range(3000)) + "\n")
+    rows = tmp_path / "rows.csv"
+    summary = backtest_json(*QUICK, "--results", str(results), "--rows", str(rows), "--spin-cycle", "60")
+    assert summary["seed"] is None and summary["spin_cycle"] == 60
+    with open(rows, newline="") as file:
+        sessions = list(csv.DictReader(file))
+    assert len(sessions) == summary["sessions"] > 3
+    assert [row["ending"] for row in sessions[:-1]].count("unfinished") == 0
+    assert sum(int(row["spins"]) for row in sessions) == summary["spins_total"] == 3000 - 13
+
+
+@pytest.mark.parametrize("flags, message", [
+    (["--misses", "0"], "deep_harbor backtest: --misses must be a whole number from 1 to 20, not '0'"),
+    (["--mode", "chase"], "deep_harbor backtest: --mode must be immediate or catch, not 'chase'"),
+    (["--progression", "1,,2"], "deep_harbor backtest: --progression must be the wheel clicks of each step"),
+    (["--base-unit", "-1"], "deep_harbor backtest: --base-unit must be an amount above 0, not '-1'"),
+    (["--base-unit", "0.001"], "puts less than 0.01 on each number"),
+    (["--sessions", "0"], "deep_harbor backtest: --sessions must be a whole number of 1 or more, not '0'"),
+    (["--seed", "x"], "deep_harbor backtest: --seed must be a whole number of 0 or more, not 'x'"),
+    (["--spin-cap", "0"], "deep_harbor backtest: --spin-cap must be a whole number of 1 or more, not '0'"),
+    (["--spin-cycle", "-5"], "deep_harbor backtest: --spin-cycle must be a number of seconds, 0 or more"),
+    (["--results", "/no/such/file"], "deep_harbor backtest: --results: cannot read /no/such/file"),
+    (["--misses"], "deep_harbor backtest: argument --misses: expected one argument"),
+    (["--bogus"], "deep_harbor backtest: unrecognized arguments: --bogus"),
+])
+def test_a_bad_flag_is_refused_in_one_line(flags, message):
+    shown = front_end("backtest", *flags)
+    assert shown.returncode != 0
+    assert shown.stdout == ""
+    assert message in shown.stderr
+    assert shown.stderr.count("\n") == 1, shown.stderr
+
+
+def test_a_bad_line_of_a_recorded_table_is_named(tmp_path):
+    results = tmp_path / "table.txt"
+    results.write_text("17\n0\nzero\n")
+    shown = front_end("backtest", "--results", str(results))
+    assert shown.returncode == 1
+    assert shown.stderr == (f"deep_harbor backtest: --results: {results}: line 3: 'zero' is no result; each line "
+                            "holds one whole number from 0 to 36, or -1 for a result that could not be read\n")
+
+
+def lab_threads_running(process):
+    """Whether the process runs more than its interpreter's thread: the lab's sessions have started."""
+    with open(f"/proc/{process.pid}/status") as status:
+        return any(line.startswith("Threads:") and int(line.split()[1]) > 1 for line in status)
+
+
+@pytest.mark.skipif(not sys.platform.startswith("linux"), reason="reads /proc")
+def test_ctrl_c_stops_a_backtest_in_one_line():
+    # The sessions could never end by themselves: no limit is in reach, and the cap lies far away.
+    env = dict(os.environ, DEEP_HARBOR_BUILD=str(BUILD), DEEP_HARBOR_THREADS="2")
+    process = subprocess.Popen([*FRONT_END, "backtest", "--goal", "1e9", "--max-loss", "1e9", "--initial-balance",
+                                "1e9", "--spin-cap", "1000000000000", "--sessions", "4"], env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        deadline = time.monotonic() + 60
+        while not lab_threads_running(process) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        process.send_signal(signal.SIGINT)
+        out, err = process.communicate(timeout=60)
+    finally:
+        process.kill()
+    assert (process.returncode, out, err) == (130, "", "deep_harbor backtest: stopped\n")
+
+
+@pytest.mark.parametrize("command", ["backtest", "sweep"])
+def test_the_commands_explain_themselves(command):
+    shown = front_end(command, "--help")
+    assert shown.returncode == 0
+    for flag in ("--keep-alive-every", "--no-increment", "--spin-cycle", "--spin-cap", "--results", "--seed"):
+        assert flag in shown.stdout
+    listed = front_end("--help")
+    assert command in listed.stdout
+
+
+# --- the sweep ------------------------------------------------------------------------------
+
+GRID = ["--misses", "3", "5", "--progression", "1,2", "1,2,4", "--goal", "5", "10", "--increment", "on", "off",
+        "--sessions", "150", "--seed", "7"]
+
+
+def read_csv(path):
+    with open(path, newline="") as file:
+        return list(csv.DictReader(file))
+
+
+def test_a_sweep_ranks_every_point_of_the_grid(tmp_path):
+    swept = front_end("sweep", *GRID, "--csv", str(tmp_path / "sweep.csv"))
+    assert swept.returncode == 0, swept.stderr
+    assert swept.stderr == ""  # no progress bar off a terminal
+    assert "16 points written to" in swept.stdout
+    rows = read_csv(tmp_path / "sweep.csv")
+    assert [row["rank"] for row in rows] == [str(rank) for rank in range(1, 17)]
+    assert sorted(int(row["point"]) for row in rows) == list(range(16))
+    shares = [float(row["won_share"]) for row in rows]
+    assert shares == sorted(shares, reverse=True)
+    # Point 13 = 1·8 + 1·4 + 0·2 + 1: misses 5, progression 1,2,4, increment on, goal 10 (the last
+    # flag varies fastest).
+    (point,) = [row for row in rows if row["point"] == "13"]
+    assert (point["misses"], point["progression"], point["increment"], point["goal"]) == ("5", "1,2,4", "on", "10")
+    again = backtest_json("--misses", "5", "--progression", "1,2,4", "--increment", "--goal", "10", "--sessions",
+                          "150", "--seed", point["seed"])
+    assert (again["won"], repr(again["mean_profit"])) == (int(point["won"]), point["mean_profit"])
+
+
+def test_a_sweep_can_rank_by_mean_profit():
+    swept = front_end("sweep", *GRID, "--rank-by", "profit")
+    assert swept.returncode == 0, swept.stderr
+    profits = [float(row["mean_profit"]) for row in csv.DictReader(swept.stdout.splitlines())]
+    assert profits == sorted(profits, reverse=True)
+
+
+def test_slices_run_by_gnu_parallel_merge_into_the_csv_of_one_run(tmp_path):
+    whole = tmp_path / "whole.csv"
+    assert front_end("sweep", *GRID, "--csv", str(whole)).returncode == 0
+    command = " ".join([*FRONT_END, "sweep", *GRID, "--slice", "{}/3", "--csv", str(tmp_path / "slice-{}.csv")])
+    env = dict(os.environ, DEEP_HARBOR_BUILD=str(BUILD), DEEP_HARBOR_THREADS="1")
+    jobs = subprocess.run(["parallel", "--jobs", "3", "--halt", "now,fail=1", command, ":::", "1", "2", "3"], env=env,
+                          capture_output=True, text=True, timeout=300)
+    assert jobs.returncode == 0, jobs.stderr
+    slices = [str(tmp_path / f"slice-{k}.csv") for k in (1, 2, 3)]
+    assert [len(read_csv(path)) for path in slices] == [6, 5, 5]  # points 0, 3, ...; 1, 4, ...; 2, 5, ...
+    merged = front_end("sweep", "--merge", *slices, "--csv", str(tmp_path / "merged.csv"))
+    assert merged.returncode == 0, merged.stderr
+    assert (tmp_path / "merged.csv").read_bytes() == whole.read_bytes()
+
+
+@pytest.mark.parametrize("given, message", [
+    ([1, 2], "--merge: 5 of the grid's 16 points are in none of the files: 2, 5, 8, 11, 14"),
+    ([1, 2, 2, 3], "is in both"),
+])
+def test_a_merge_refuses_slices_that_do_not_make_the_grid(tmp_path, given, message):
+    for k in (1, 2, 3):
+        assert front_end("sweep", *GRID, "--slice", f"{k}/3", "--csv", str(tmp_path / f"{k}.csv")).returncode == 0
+    merged = front_end("sweep", "--merge", *(str(tmp_path / f"{k}.csv") for k in given))
+    assert merged.returncode == 1
+    assert message in merged.stderr and merged.stderr.count("\n") == 1
+
+
+def test_a_merge_refuses_a_file_that_is_no_sweep(tmp_path):
+    other = tmp_path / "other.csv"
+    other.write_text("a,b\n1,2\n")
+    merged = front_end("sweep", "--merge", str(other))
+    assert merged.stderr == f"deep_harbor sweep: --merge: {other} is not a sweep's CSV: its columns differ\n"
+
+
+@pytest.mark.parametrize("flags, message", [
+    (["--slice", "4/3"], "deep_harbor sweep: --slice must be K/M with 1 <= K <= M, as 2/8, not '4/3'"),
+    (["--misses", "3", "x"], "deep_harbor sweep: --misses must be a whole number from 1 to 20, not 'x'"),
+    (["--increment", "maybe"], "deep_harbor sweep: --increment takes on or off, not 'maybe'"),
+    (["--rank-by", "luck"], "deep_harbor sweep: argument --rank-by: invalid choice: 'luck'"),
+])
+def test_a_bad_sweep_flag_is_refused_in_one_line(flags, message):
+    shown = front_end("sweep", *flags)
+    assert shown.returncode != 0
+    assert message in shown.stderr and shown.stderr.count("\n") == 1, shown.stderr
+
+
+def test_a_sweep_draws_its_progress_on_a_terminal(tmp_path):
+    controller, terminal = pty.openpty()
+    try:
+        swept = front_end("sweep", *GRID, "--csv", str(tmp_path / "sweep.csv"), stderr=terminal)
+        os.close(terminal)
+        terminal = None
+        drawn = b""
+        while chunk := _read(controller):
+            drawn += chunk
+    finally:
+        os.close(controller)
+        if terminal is not None:
+            os.close(terminal)
+    assert swept.returncode == 0
+    assert b"sweep: [" in drawn and b"100 % of 2400 sessions" in drawn and drawn.endswith(b"\r\n")
+
+
+def _read(fd):
+    try:
+        return os.read(fd, 4096)
+    except OSError:  # the terminal's other end is closed: all was read
+        return b""
