@@ -66,9 +66,11 @@ std::uint64_t estimate_seed(PyObject* module)
     return seed;
 }
 
-// Plays `runs` runs with the interpreter lock released. The calling thread takes the lock back
-// every few milliseconds to let Ctrl-C through: the estimate then stops and raises.
-std::size_t count_successes(PyObject* module, const MoneySettings& money, std::size_t runs)
+// Runs `estimate(seed, threads, poll)` with the interpreter lock released. The calling thread
+// takes the lock back every few milliseconds to let Ctrl-C through: the estimate then stops and
+// raises.
+template <class Estimate>
+std::size_t count_with_lock_released(PyObject* module, const Estimate& estimate)
 {
     const unsigned threads = thread_count(module);
     const std::uint64_t seed = estimate_seed(module);
@@ -79,12 +81,25 @@ std::size_t count_successes(PyObject* module, const MoneySettings& money, std::s
             capi::throw_python_error();
         }
     };
-    return estimate_success(money, seed, runs, threads, check_signals).successes;
+    return estimate(seed, threads, check_signals).successes;
 }
 
+// Plays `runs` runs.
+std::size_t count_successes(PyObject* module, const MoneySettings& money, std::size_t runs)
+{
+    return count_with_lock_released(module, [&](std::uint64_t seed, unsigned threads, const Poll& poll) {
+        return play_runs(money, seed, runs, threads, poll);
+    });
+}
+
+// The share of 1000 runs, drawn from the exact chance where it settles the count, else played.
 double percentage(PyObject* module, const MoneySettings& money)
 {
-    return success_percentage(count_successes(module, money, kRunsPerEstimate), kRunsPerEstimate);
+    const std::size_t successes =
+        count_with_lock_released(module, [&](std::uint64_t seed, unsigned threads, const Poll& poll) {
+            return estimate_success(money, seed, kRunsPerEstimate, threads, poll);
+        });
+    return success_percentage(successes, kRunsPerEstimate);
 }
 
 // A base unit from the host's list: a number, or TypeError naming what it was.
