@@ -1,6 +1,7 @@
 #include "strategy/estimators/exact_chance.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -18,16 +19,20 @@ constexpr std::int64_t kMostDoubleGridBalances = 1500;
 constexpr std::size_t kMostDoubleBalances = std::size_t{1} << 17;
 constexpr std::size_t kMostDoubleSteps = std::size_t{1} << 21;
 
-// weight[L]: the chance of a streak of exactly L misses and then a hit.
-std::vector<double> streak_weights(std::size_t count)
+// weight[L]: the chance of a streak of exactly L misses and then a hit, for every streak length
+// a grid can have (its bets grow as the Fibonacci numbers, below 2^53 units).
+const double* streak_weights()
 {
-    std::vector<double> weights;
-    double weight = kHit;
-    for (std::size_t i = 0; i < count; ++i) {
-        weights.push_back(weight);
-        weight *= kMiss;
-    }
-    return weights;
+    static const std::array<double, kMostStreakLengths> weights = [] {
+        std::array<double, kMostStreakLengths> computed{};
+        double weight = kHit;
+        for (double& entry : computed) {
+            entry = weight;
+            weight *= kMiss;
+        }
+        return computed;
+    }();
+    return weights.data();
 }
 
 // The grid balances below the target: j * step for j < this.
@@ -37,15 +42,12 @@ std::int64_t balances_below_target(const MoneyGrid& grid)
 }
 
 // The pass over the grid with every tie decided one way: a bet that exactly fits is played (or
-// not), a balance exactly at the target has reached it (or plays on).
-double grid_chance(const MoneyGrid& grid, bool ties_for_the_run)
+// not), a balance exactly at the target has reached it (or plays on). `chance` is room for it.
+double grid_chance(const MoneyGrid& grid, bool ties_for_the_run, std::vector<double>& chance)
 {
     const std::int64_t below = balances_below_target(grid);
-    const std::vector<double> weights = streak_weights(grid.gain.size());
-    std::vector<std::int64_t> steps_up;
-    for (const std::int64_t gain : grid.gain) {
-        steps_up.push_back(gain / grid.step);
-    }
+    const double* const weights = streak_weights();
+    const std::int64_t* const rise = grid.rise.data();
     // The bets that fit at a balance x: those with needed <= x, or needed < x against the run.
     const auto fitting = [&](std::int64_t x) {
         const auto end = ties_for_the_run ? std::upper_bound(grid.needed.begin(), grid.needed.end(), x)
@@ -54,7 +56,7 @@ double grid_chance(const MoneyGrid& grid, bool ties_for_the_run)
     };
     // chance[below] is the grid balance at or just above the target, chance[below + 1] stands for
     // every balance beyond: both have reached the goal, except for an exact tie against the run.
-    std::vector<double> chance(static_cast<std::size_t>(below) + 2, 1.0);
+    chance.assign(static_cast<std::size_t>(below) + 2, 1.0);
     const bool tie_at_target = below * grid.step == grid.goal;
     std::size_t bets = fitting(below * grid.step);
     if (tie_at_target && !ties_for_the_run) {
@@ -72,7 +74,7 @@ double grid_chance(const MoneyGrid& grid, bool ties_for_the_run)
         }
         double sum = 0;
         for (std::size_t L = 0; L < bets; ++L) {
-            sum += weights[L] * chance[static_cast<std::size_t>(std::min(j + steps_up[L], beyond))];
+            sum += weights[L] * chance[static_cast<std::size_t>(std::min(j + rise[L], beyond))];
         }
         chance[static_cast<std::size_t>(j)] = sum;
     }
@@ -105,14 +107,10 @@ std::optional<double> doubles_chance(const ProgressionTable& table, const MoneyG
     const double* const costs = table.costs();
     const double* const wins = table.wins();
     const double target = table.target();
-    const std::size_t lengths = grid.gain.size();
+    const std::size_t lengths = grid.rise.size();
     // Grid indices of the balances below the target, and one more: a double may fall short of a
     // target that its grid balance meets exactly.
     const auto indices = static_cast<std::size_t>(balances_below_target(grid) + 1);
-    std::vector<std::size_t> steps_up;
-    for (const std::int64_t gain : grid.gain) {
-        steps_up.push_back(static_cast<std::size_t>(gain / grid.step));
-    }
     // Plays every streak that `balance` affords: `step(L, balance after it)`. False when a streak
     // goes beyond the grid's.
     const auto streaks_from = [&](double balance, auto&& step) {
@@ -147,7 +145,7 @@ std::optional<double> doubles_chance(const ProgressionTable& table, const MoneyG
         }
         for (std::size_t L = 0; L < lengths; ++L) {
             if (!runs[L].empty()) {
-                const std::size_t up = j + steps_up[L];
+                const std::size_t up = j + static_cast<std::size_t>(grid.rise[L]);
                 if (up >= indices) {
                     return std::nullopt;
                 }
@@ -157,7 +155,7 @@ std::optional<double> doubles_chance(const ProgressionTable& table, const MoneyG
         }
     }
 
-    const std::vector<double> weights = streak_weights(lengths);
+    const double* const weights = streak_weights();
     std::vector<std::vector<double>> chances(indices);
     std::vector<std::size_t> found(lengths);
     for (std::size_t j = indices; j-- > 0;) {
@@ -169,7 +167,7 @@ std::optional<double> doubles_chance(const ProgressionTable& table, const MoneyG
                     chance += weights[L];
                     return;
                 }
-                const std::size_t up = j + steps_up[L];
+                const std::size_t up = j + static_cast<std::size_t>(grid.rise[L]);
                 std::size_t& at = found[L];
                 while (balances[up][at] < after) {
                     ++at;
@@ -184,7 +182,9 @@ std::optional<double> doubles_chance(const ProgressionTable& table, const MoneyG
 
 GoalChance grid_bracket(const MoneyGrid& grid)
 {
-    return GoalChance{grid_chance(grid, false), grid_chance(grid, true)};
+    std::vector<double> chance;
+    const double lower = grid_chance(grid, false, chance);
+    return GoalChance{lower, grid_chance(grid, true, chance)};
 }
 
 std::optional<GoalChance> exact_goal_chance(const MoneySettings& money, const ProgressionTable& table)
@@ -199,7 +199,8 @@ std::optional<GoalChance> exact_goal_chance(const MoneySettings& money, const Pr
         return std::nullopt;
     }
     if (grid->exact_doubles) {
-        const double chance = grid_chance(*grid, true);
+        std::vector<double> room;
+        const double chance = grid_chance(*grid, true, room);
         return GoalChance{chance, chance};
     }
     std::optional<GoalChance> bracket;

@@ -57,19 +57,17 @@ struct Decimal {
     int exponent;
 };
 
-// The shortest decimal that reads back as `value`, as the interpreter's repr() writes it; nothing
-// for infinities and NaN.
-std::optional<Decimal> shortest_decimal(double value)
+// The digits of value's shortest text, into `decimal`; false for infinities and NaN.
+bool digits_of(double value, Decimal& decimal)
 {
     char text[32];
     const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
     if (written.ec != std::errc()) {
-        return std::nullopt;
+        return false;
     }
     const char* next = text;
     const bool negative = *next == '-';
     next += negative ? 1 : 0;
-    Decimal decimal{0, 0};
     bool after_point = false;
     for (; next < written.ptr && *next != 'e'; ++next) {
         if (*next == '.') {
@@ -78,7 +76,7 @@ std::optional<Decimal> shortest_decimal(double value)
             decimal.digits = decimal.digits * 10 + (*next - '0');  // at most 17 digits
             decimal.exponent -= after_point ? 1 : 0;
         } else {
-            return std::nullopt;
+            return false;
         }
     }
     if (next < written.ptr) {
@@ -88,27 +86,45 @@ std::optional<Decimal> shortest_decimal(double value)
         std::from_chars(next, written.ptr, exponent);
         decimal.exponent += exponent;
     }
+    decimal.digits = negative ? -decimal.digits : decimal.digits;
+    return true;
+}
+
+// The shortest decimal that reads back as `value`, as the interpreter's repr() writes it; nothing
+// for infinities and NaN.
+std::optional<Decimal> shortest_decimal(double value)
+{
+    Decimal decimal{0, 0};
+    if (value == std::floor(value) && std::fabs(value) < static_cast<double>(kLargest)) {
+        decimal.digits = static_cast<std::int64_t>(value);  // a whole number below 2^53 reads as itself
+    } else if (!digits_of(value, decimal)) {
+        return std::nullopt;
+    }
     for (; decimal.digits != 0 && decimal.digits % 10 == 0; decimal.digits /= 10) {
         ++decimal.exponent;
     }
-    decimal.digits = negative ? -decimal.digits : decimal.digits;
     return decimal;
 }
 
-std::optional<std::int64_t> decimal_units(double value, int unit_exponent)
+
+// value * 10^times, or nothing beyond the grid's range.
+std::optional<std::int64_t> times_power_of_ten(std::int64_t value, int times)
 {
-    const std::optional<Decimal> decimal = shortest_decimal(value);
-    if (!decimal || decimal->exponent < unit_exponent) {
-        return std::nullopt;
-    }
-    std::int64_t units = decimal->digits;
-    for (int i = unit_exponent; i < decimal->exponent; ++i) {
-        if (magnitude(units) >= kLargest / 10) {
+    for (int i = 0; i < times; ++i) {
+        if (magnitude(value) >= kLargest / 10) {
             return std::nullopt;
         }
-        units *= 10;
+        value *= 10;
     }
-    return units;
+    return value;
+}
+
+std::optional<std::int64_t> decimal_units(const Decimal& decimal, int unit_exponent)
+{
+    if (decimal.exponent < unit_exponent) {
+        return std::nullopt;
+    }
+    return times_power_of_ten(decimal.digits, decimal.exponent - unit_exponent);
 }
 
 // A win's return as the table holds it: a double read from whole cents.
@@ -118,7 +134,7 @@ std::optional<std::int64_t> decimal_win_units(double win, int unit_exponent)
     if (!(std::fabs(cents) < static_cast<double>(kLargest)) || cents / 100 != win) {
         return std::nullopt;
     }
-    return decimal_units(cents, unit_exponent - kCentExponent);
+    return times_power_of_ten(static_cast<std::int64_t>(cents), kCentExponent - unit_exponent);
 }
 
 struct Amounts {
@@ -145,6 +161,9 @@ std::optional<MoneyGrid> streak_values(const Amounts& amounts, const Progression
 {
     MoneyGrid grid{};
     grid.goal = amounts.goal;
+    constexpr std::size_t kUsualStreaks = 32;
+    grid.needed.reserve(kUsualStreaks);
+    grid.rise.reserve(kUsualStreaks);
     const std::int64_t stake = kNumbersCovered * amounts.base_unit;
     std::int64_t factor = 1;
     std::int64_t next_factor = 1;
@@ -160,8 +179,9 @@ std::optional<MoneyGrid> streak_values(const Amounts& amounts, const Progression
         if (needed > grid.goal) {
             break;
         }
-        const std::optional<std::int64_t> win =
-            k < table.win_count() ? win_units(table.wins()[k], unit_exponent) : std::nullopt;
+        const std::optional<std::int64_t> win = k < table.win_count() && k < kMostStreakLengths
+                                                    ? win_units(table.wins()[k], unit_exponent)
+                                                    : std::nullopt;
         if (!win || spent + cost >= kLargest) {
             return std::nullopt;
         }
@@ -172,13 +192,16 @@ std::optional<MoneyGrid> streak_values(const Amounts& amounts, const Progression
         }
         largest = std::max(largest, magnitude(amounts.initial_balance) + magnitude(amounts.goal) + *win);
         grid.needed.push_back(needed);
-        grid.gain.push_back(gain);
+        grid.rise.push_back(gain);
         grid.step = std::gcd(grid.step, gain);
         next_factor += factor;
         factor = next_factor - factor;
     }
-    if (grid.gain.empty()) {
+    if (grid.rise.empty()) {
         grid.step = 1;
+    }
+    for (std::int64_t& rise : grid.rise) {
+        rise /= grid.step;
     }
     return grid;
 }
@@ -207,25 +230,13 @@ std::optional<MoneyGrid> binary_grid(const MoneySettings& money, const Progressi
     return grid;
 }
 
-// The smallest decimal exponent of the amounts as written, cents at the coarsest.
-int decimal_unit_exponent(const MoneySettings& money)
-{
-    int exponent = kCentExponent;
-    for (const double amount : {money.base_unit, money.initial_balance, money.goal, money.max_loss}) {
-        if (const std::optional<Decimal> decimal = shortest_decimal(amount)) {
-            exponent = std::min(exponent, decimal->exponent);
-        }
-    }
-    return exponent;
-}
-
 // A bound on how far the doubles of any run stray from the grid, in the table's currency: a
 // rounding of at most 2^-52 of the largest amount at every subtraction and addition, four of
 // them for each bet (the cost's own products and its subtraction), over the most bets that a run
 // can play before its balance has climbed from the initial one to the target.
 double worst_rounding(const MoneyGrid& grid, std::int64_t largest, double unit)
 {
-    const std::int64_t least_gain = *std::min_element(grid.gain.begin(), grid.gain.end());
+    const std::int64_t least_gain = *std::min_element(grid.rise.begin(), grid.rise.end()) * grid.step;
     const double streaks = static_cast<double>(grid.goal / least_gain + 2);
     const double bets = streaks * static_cast<double>(grid.needed.size() + 2);
     constexpr int kRoundingsPerBet = 4;
@@ -234,22 +245,37 @@ double worst_rounding(const MoneyGrid& grid, std::int64_t largest, double unit)
 
 std::optional<MoneyGrid> decimal_grid(const MoneySettings& money, const ProgressionTable& table)
 {
-    const int exponent = decimal_unit_exponent(money);
+    // The amounts as written, on the coarsest power of ten that holds them all, cents at most.
+    const double written[] = {money.base_unit, money.initial_balance, money.goal, money.max_loss};
+    Decimal decimals[4];
+    int exponent = kCentExponent;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::optional<Decimal> decimal = shortest_decimal(written[i]);
+        if (!decimal) {
+            return std::nullopt;
+        }
+        decimals[i] = *decimal;
+        exponent = std::min(exponent, decimal->exponent);
+    }
     if (exponent < kFinestDecimalExponent) {
         return std::nullopt;
     }
-    const std::optional<Amounts> amounts = amounts_in_units(money, decimal_units, exponent);
-    if (!amounts) {
+    const auto base_unit = decimal_units(decimals[0], exponent);
+    const auto initial_balance = decimal_units(decimals[1], exponent);
+    const auto goal = decimal_units(decimals[2], exponent);
+    const auto max_loss = decimal_units(decimals[3], exponent);
+    if (!base_unit || !initial_balance || !goal || !max_loss) {
         return std::nullopt;
     }
     std::int64_t largest = 0;
-    std::optional<MoneyGrid> grid = streak_values(*amounts, table, decimal_win_units, exponent, largest);
+    std::optional<MoneyGrid> grid =
+        streak_values({*base_unit, *initial_balance, *goal, *max_loss}, table, decimal_win_units, exponent, largest);
     if (!grid) {
         return std::nullopt;
     }
     const double unit = std::pow(10.0, exponent);
     grid->exact_doubles = false;
-    grid->rounding_below_a_unit = !grid->gain.empty() && worst_rounding(*grid, largest, unit) < unit / 4;
+    grid->rounding_below_a_unit = !grid->rise.empty() && worst_rounding(*grid, largest, unit) < unit / 4;
     return grid;
 }
 

@@ -3,9 +3,9 @@
 //
 // A hit always sends the factor back to the first position, so a run is a chain of streaks of
 // misses ended by a hit, and only the balances at the start of a streak matter. From a balance
-// x above the initial one, a streak of L misses and a hit leads to x + gain[L]; the bet after k
-// misses fits when x >= needed[k]. Every gain is positive, so these balances only rise and
-// they all lie on the grid initial + j * step.
+// x above the initial one, a streak of L misses and a hit leads to x + rise[L] * step; the bet
+// after k misses fits when x >= needed[k]. Every rise is positive, so these balances only rise
+// and they all lie on the grid initial + j * step.
 //
 // The unit is a power of two when the run's doubles are all exact multiples of it (then the
 // doubles compute exactly what the grid does), else a power of ten fine enough for every amount
@@ -23,6 +23,10 @@
 
 namespace deep_harbor {
 
+// The most streak lengths a grid has: its bets grow as the Fibonacci numbers and stay below 2^53
+// units, so some 80 at most.
+inline constexpr std::size_t kMostStreakLengths = 96;
+
 struct MoneyGrid {
     // The run's doubles compute every grid value exactly, ties included.
     bool exact_doubles;
@@ -30,12 +34,13 @@ struct MoneyGrid {
     // exact ties can tell them from the grid (always so with exact doubles).
     bool rounding_below_a_unit;
     std::int64_t goal;  // the target, above the initial balance
-    std::int64_t step;  // the greatest common divisor of the gains
+    // The greatest common divisor of the gains: what a streak of L misses and a hit adds.
+    std::int64_t step;
     // needed[k], increasing: the balance, above the initial one, that a streak needs for its bet
     // after k misses; as far as the first beyond the goal.
     std::vector<std::int64_t> needed;
-    // gain[L]: a streak of L misses and a hit, for every L < needed.size().
-    std::vector<std::int64_t> gain;
+    // rise[L]: the gain of a streak of L misses and a hit, in steps, for every L < needed.size().
+    std::vector<std::int64_t> rise;
 };
 
 // The grid of the run that `table` plays for `money`, or nothing when there is none: amounts

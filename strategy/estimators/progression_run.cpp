@@ -14,6 +14,9 @@ ProgressionTable::ProgressionTable(const MoneySettings& money)
     // Each expression as the scheme writes it, evaluated left to right.
     const double floor_balance = money.initial_balance - money.max_loss;
     const double stake_of_a_bet = kNumbersCovered * money.base_unit;
+    constexpr std::size_t kUsualLength = 32;
+    thresholds_.reserve(kUsualLength);
+    costs_.reserve(kUsualLength);
     for (const double factor : factors.factor) {
         const double threshold = floor_balance + stake_of_a_bet * factor;
         thresholds_.push_back(threshold);

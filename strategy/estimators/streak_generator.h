@@ -42,12 +42,14 @@ private:
     // How many of five fresh spins miss before the first hit, 5 when all of them miss.
     unsigned leading_misses_of_five() noexcept
     {
-        const std::uint32_t draw = bounded([this] { return draw32(engine_); }, kFiveSpins);
-        unsigned missed = 0;
-        for (const std::uint32_t below : kFirstMissing) {
-            missed += draw < below ? 1 : 0;
+        const std::uint64_t draw = bounded([this] { return draw32(engine_); }, kFiveSpins);
+        // The borrow of draw - below is 1 exactly when draw < below: a count without branches,
+        // which the hits and misses would mispredict.
+        std::uint64_t missed = 0;
+        for (const std::uint64_t below : kFirstMissing) {
+            missed += (draw - below) >> 63;
         }
-        return missed;
+        return static_cast<unsigned>(missed);
     }
 
     Xoshiro256PlusPlus engine_;

@@ -14,9 +14,11 @@
 
 #include "strategy/estimators/progression_run.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -25,12 +27,24 @@ namespace deep_harbor {
 
 class StreakTable {
 public:
-    // The drops of one binade: drop[k] is the exact sum of the first k costs, each rounded to the
-    // binade's ulp, for k < length.
+    // A streak of L misses and a hit from a balance b of the binade.
+    struct StreakStep {
+        // The least balance of the binade from which the streak stays in the binade and its bet after
+        // L misses fits; infinity when there is none.
+        double fits_from;
+        double drop;  // drop[L + 1]: b - drop is the balance before the win
+        double win;
+    };
+
+    // One binade [2^e, 2^(e+1)). For k < length: drop[k], the exact sum of the first k costs, each
+    // rounded to the binade's ulp, and need[k], the least balance whose bet after k misses fits
+    // (b - drop[k] >= threshold[k] exactly when b >= need[k]). For L < length - 1: steps[L].
     struct Binade {
         double low;  // 2^e
-        const double* drop;
         std::size_t length;
+        const double* drop;
+        const double* need;
+        const StreakStep* steps;
     };
 
     explicit StreakTable(const ProgressionTable& progression);
@@ -59,6 +73,8 @@ private:
     std::uint64_t first_exponent_field_ = 0;
     std::vector<Binade> binades_;
     std::vector<double> drops_;
+    std::vector<double> needs_;
+    std::vector<StreakStep> steps_;
 };
 
 // `Streaks` gives, at each call misses_before_hit(at_most), the misses before the next hit, or
@@ -83,7 +99,7 @@ public:
 private:
     // One streak of `misses` misses and a hit (no hit when `misses` is the table's length), spin
     // by spin; false when the run ends in it.
-    bool walk_streak(double& balance, std::size_t misses);
+    bool walk_streak(double& balance, std::uint64_t& spins, std::size_t misses) const;
 
     const StreakTable& table_;
     Streaks streaks_;
@@ -96,61 +112,69 @@ template <class Streaks>
 bool StreakRun<Streaks>::play(std::uint64_t streak_budget)
 {
     const ProgressionTable& progression = table_.progression();
-    const double* const thresholds = progression.thresholds();
-    const double* const wins = progression.wins();
+    const double first_threshold = progression.thresholds()[0];
     const double target = progression.target();
     // Streaks longer than the table end the run (or outgrow the doubles) whatever their length.
     const std::size_t longest = progression.factor_count();
-    const std::size_t win_count = progression.win_count();
+    // Locals, so that the generator's state and the counts stay in registers.
+    Streaks streaks = streaks_;
     double balance = balance_;
+    std::uint64_t spins = spins_played_;
     std::uint64_t played = 0;
     bool ended = false;
+    // The binade of the last streak's balance, kept while the balance stays in it: the steps of a
+    // streak then depend on its length alone, not on the balance just computed.
+    const StreakTable::Binade* binade = nullptr;
+    double binade_end = -std::numeric_limits<double>::infinity();
     for (;; ++played) {
-        if (!(balance >= thresholds[0] && balance < target)) {
+        if (!(balance >= first_threshold && balance < target)) {
             ended = true;
             break;
         }
         if (played == streak_budget) {
             break;
         }
-        const std::size_t misses = streaks_.misses_before_hit(longest);
-        const StreakTable::Binade* const binade = table_.binade_of(balance);
-        if (binade != nullptr && misses + 1 < binade->length && misses < win_count) {
-            const double* const drop = binade->drop;
-            const double after_streak = balance - drop[misses + 1];
-            if (after_streak > binade->low) {
-                if (balance - drop[misses] >= thresholds[misses]) {
-                    balance = after_streak + wins[misses];
-                    spins_played_ += misses + 1;
+        const std::size_t misses = streaks.misses_before_hit(longest);
+        if (!(balance < binade_end && balance >= binade->low)) {
+            binade = table_.binade_of(balance);
+            binade_end = binade != nullptr ? 2 * binade->low : -std::numeric_limits<double>::infinity();
+        }
+        if (binade != nullptr) {
+            if (misses + 1 < binade->length) {
+                const StreakTable::StreakStep& step = binade->steps[misses];
+                if (balance >= step.fits_from) {
+                    balance = (balance - step.drop) + step.win;
+                    spins += misses + 1;
                     continue;
                 }
+            }
+            if (misses < binade->length && balance - binade->drop[misses] > binade->low &&
+                !(balance >= binade->need[misses])) {
                 // The bet after `misses` misses does not fit: the run ends at the first that does not.
-                std::size_t fits = 0;
-                std::size_t does_not = misses;
-                while (does_not - fits > 1) {
-                    const std::size_t middle = fits + (does_not - fits) / 2;
-                    (balance - drop[middle] >= thresholds[middle] ? fits : does_not) = middle;
-                }
-                balance -= drop[does_not];
-                spins_played_ += does_not;
+                const double* const need = binade->need;
+                const auto failed = static_cast<std::size_t>(std::upper_bound(need, need + misses, balance) - need);
+                balance -= binade->drop[failed];
+                spins += failed;
                 ended = true;
                 ++played;
                 break;
             }
         }
-        if (!walk_streak(balance, misses)) {
+        if (!walk_streak(balance, spins, misses)) {
             ended = true;
             ++played;
             break;
         }
     }
+    streaks_ = streaks;
     balance_ = balance;
+    spins_played_ = spins;
     streaks_played_ += played;
     return ended;
 }
 
 template <class Streaks>
-bool StreakRun<Streaks>::walk_streak(double& balance, std::size_t misses)
+bool StreakRun<Streaks>::walk_streak(double& balance, std::uint64_t& spins, std::size_t misses) const
 {
     const ProgressionTable& progression = table_.progression();
     const double* const thresholds = progression.thresholds();
@@ -161,7 +185,7 @@ bool StreakRun<Streaks>::walk_streak(double& balance, std::size_t misses)
             return false;
         }
         balance -= costs[index];
-        ++spins_played_;
+        ++spins;
         if (index == misses) {
             if (index >= progression.win_count()) {
                 throw std::overflow_error(kIntegerTooLargeForFloat);

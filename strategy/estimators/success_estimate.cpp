@@ -5,6 +5,7 @@
 #include "strategy/estimators/streak_run.h"
 #include "strategy/roulette/money.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -14,21 +15,24 @@ namespace {
 
 // Streaks played between two check-ins of a long run: some ten microseconds of work.
 constexpr std::uint64_t kStreaksPerSlice = 1024;
-// The stream of the draws that stand for the runs: no run's own.
+// The streams of the draws that stand for the runs, counting down from here: no run's own.
 constexpr std::uint64_t kDrawStream = std::numeric_limits<std::uint64_t>::max();
 
-// A 64-bit draw below this succeeds with the chance given (up to 2^-64); every draw does at 1.
-struct SuccessBound {
-    explicit SuccessBound(double chance)
-        : always(!(chance < 1)), below(chance > 0 && !always ? static_cast<std::uint64_t>(std::ldexp(chance, 64)) : 0)
-    {
-    }
+// A run succeeds when its uniform 64-bit draw falls below this: with the chance given, up to
+// 2^-64 (at 1, every draw does: see `certain`).
+std::uint64_t success_bound(double chance)
+{
+    return chance > 0 && chance < 1 ? static_cast<std::uint64_t>(std::ldexp(chance, 64)) : 0;
+}
 
-    bool succeeds(std::uint64_t draw) const noexcept { return always || draw < below; }
-
-    bool always;
-    std::uint64_t below;
-};
+// The runs in a mask, counted without the instruction that not every target has.
+std::size_t count_of(std::uint64_t runs_mask)
+{
+    runs_mask -= (runs_mask >> 1) & 0x5555555555555555u;
+    runs_mask = (runs_mask & 0x3333333333333333u) + ((runs_mask >> 2) & 0x3333333333333333u);
+    runs_mask = (runs_mask + (runs_mask >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<std::size_t>((runs_mask * 0x0101010101010101u) >> 56);
+}
 
 }  // namespace
 
@@ -65,18 +69,46 @@ EstimateOutcome play_runs(const MoneySettings& money, std::uint64_t seed, std::s
 
 std::optional<std::size_t> drawn_successes(const GoalChance& chance, std::uint64_t seed, std::size_t runs)
 {
-    const SuccessBound lower(chance.lower);
-    const SuccessBound upper(chance.upper);
-    Xoshiro256PlusPlus draws = seeded_engine(seed, kDrawStream);
-    std::size_t successes = 0;
-    std::size_t undecided = 0;
-    for (std::size_t i = 0; i < runs; ++i) {
-        const std::uint64_t draw = draws.next();
-        const bool low = lower.succeeds(draw);
-        successes += low ? 1 : 0;
-        undecided += low != upper.succeeds(draw) ? 1 : 0;
+    const bool certain_below = !(chance.lower < 1);
+    const bool certain_above = !(chance.upper < 1);
+    const std::uint64_t lower_bound = success_bound(chance.lower);
+    const std::uint64_t upper_bound = success_bound(chance.upper);
+    std::size_t below_lower = 0;
+    std::size_t below_upper = 0;
+    // 64 runs at a time, a bit of each: their draws are compared with a bound from the highest bit
+    // down, one random word giving the next bit of every draw, until each run is settled. A run
+    // whose draw has a 0 where the bound has a 1 is below it, a 1 where the bound has a 0 above.
+    // Each group has a stream of its own, so that its draws never depend on how many words the
+    // bounds made another group use: splitmix64 from a key of (seed, group), a cheap start for the
+    // few words a group takes.
+    for (std::size_t first = 0; first < runs; first += 64) {
+        SplitMix64 bits(seed ^ SplitMix64(kDrawStream - first / 64).next());
+        const std::size_t group = std::min<std::size_t>(64, runs - first);
+        const std::uint64_t all = group == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << group) - 1;
+        std::uint64_t open_lower = all;
+        std::uint64_t open_upper = all;
+        std::uint64_t lower_successes = 0;
+        std::uint64_t upper_successes = 0;
+        for (int bit = 63; bit >= 0 && (open_lower | open_upper) != 0; --bit) {
+            const std::uint64_t word = bits.next();
+            const auto compare = [&](std::uint64_t bound, std::uint64_t& open, std::uint64_t& successes) {
+                if (((bound >> bit) & 1) != 0) {
+                    successes |= open & ~word;
+                    open &= word;
+                } else {
+                    open &= ~word;
+                }
+            };
+            compare(lower_bound, open_lower, lower_successes);
+            compare(upper_bound, open_upper, upper_successes);
+        }
+        // A run still open after the last bit drew the bound itself: not below it.
+        below_lower += count_of(lower_successes);
+        below_upper += count_of(upper_successes);
     }
-    if (undecided > 0) {
+    const std::size_t successes = certain_below ? runs : below_lower;
+    // A draw between the two bounds succeeds with one chance and fails with the other.
+    if (successes != (certain_above ? runs : below_upper)) {
         return std::nullopt;
     }
     return successes;

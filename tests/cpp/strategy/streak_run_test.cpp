@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -120,6 +121,10 @@ TEST(StreakTable, DropsAreTheCostsRoundedToTheBinadesUlpUpToATieOrTheBinadesEnd)
     for (std::size_t k = 1; k < binade->length && 100 - binade->drop[k] > 64; ++k) {
         balance -= fine.costs()[k - 1];
         EXPECT_EQ(100 - binade->drop[k], balance) << "after " << k << " costs";
+        // The bet after k misses fits from exactly need[k] on.
+        const double need = binade->need[k];
+        EXPECT_GE(need - binade->drop[k], fine.thresholds()[k]);
+        EXPECT_LT(std::nextafter(need, 0.0) - binade->drop[k], fine.thresholds()[k]);
     }
     // The next cost would take every balance of the binade out of it.
     EXPECT_GE(binade->drop[binade->length - 1] + fine.costs()[binade->length - 1], 64);
