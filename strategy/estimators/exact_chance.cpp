@@ -11,8 +11,10 @@ namespace {
 
 constexpr double kHit = 13.0 / 37;
 constexpr double kMiss = 24.0 / 37;
-// The grid pass keeps one chance per grid balance below the target: up to 16 MiB.
+// The grid pass keeps one chance per grid balance below the target (up to 8 MiB) and sums one term
+// per streak length at each, twice for a bracket (some 20 ms at this many).
 constexpr std::int64_t kMostGridBalances = std::int64_t{1} << 20;
+constexpr std::int64_t kMostGridTerms = std::int64_t{1} << 23;
 // The pass over the doubles: its balances grow about as the square of the grid indices over 20,
 // so it is tried up to some 1500 of them only, and stops at these limits in any case.
 constexpr std::int64_t kMostDoubleGridBalances = 1500;
@@ -195,7 +197,8 @@ std::optional<GoalChance> exact_goal_chance(const MoneySettings& money, const Pr
         return GoalChance{ended, ended};
     }
     const std::optional<MoneyGrid> grid = money_grid(money, table);
-    if (!grid || balances_below_target(*grid) > kMostGridBalances) {
+    if (!grid || balances_below_target(*grid) > kMostGridBalances ||
+        balances_below_target(*grid) * static_cast<std::int64_t>(grid->needed.size()) > kMostGridTerms) {
         return std::nullopt;
     }
     if (grid->exact_doubles) {

@@ -116,8 +116,6 @@ bool StreakRun<Streaks>::play(std::uint64_t streak_budget)
     const double target = progression.target();
     // Streaks longer than the table end the run (or outgrow the doubles) whatever their length.
     const std::size_t longest = progression.factor_count();
-    // Locals, so that the generator's state and the counts stay in registers.
-    Streaks streaks = streaks_;
     double balance = balance_;
     std::uint64_t spins = spins_played_;
     std::uint64_t played = 0;
@@ -134,7 +132,7 @@ bool StreakRun<Streaks>::play(std::uint64_t streak_budget)
         if (played == streak_budget) {
             break;
         }
-        const std::size_t misses = streaks.misses_before_hit(longest);
+        const std::size_t misses = streaks_.misses_before_hit(longest);
         if (!(balance < binade_end && balance >= binade->low)) {
             binade = table_.binade_of(balance);
             binade_end = binade != nullptr ? 2 * binade->low : -std::numeric_limits<double>::infinity();
@@ -166,7 +164,6 @@ bool StreakRun<Streaks>::play(std::uint64_t streak_budget)
             break;
         }
     }
-    streaks_ = streaks;
     balance_ = balance;
     spins_played_ = spins;
     streaks_played_ += played;

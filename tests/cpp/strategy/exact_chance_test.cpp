@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace deep_harbor {
@@ -92,17 +93,22 @@ private:
     std::uint64_t successes_[kDeepest + 1][kDeepest + 1] = {};
 };
 
-struct SmallCase {
+struct NamedMoney {
     const char* name;
     MoneySettings money;
 };
 
-std::ostream& operator<<(std::ostream& out, const SmallCase& c)
+std::ostream& operator<<(std::ostream& out, const NamedMoney& c)
 {
     return out << c.name;
 }
 
-class ExactGoalChanceOfSmallCases : public ::testing::TestWithParam<SmallCase> {};
+std::string name_of(const ::testing::TestParamInfo<NamedMoney>& info)
+{
+    return info.param.name;
+}
+
+class ExactGoalChanceOfSmallCases : public ::testing::TestWithParam<NamedMoney> {};
 
 TEST_P(ExactGoalChanceOfSmallCases, IsTheEnumeratedChanceToTheLastDigit)
 {
@@ -124,21 +130,21 @@ TEST_P(ExactGoalChanceOfSmallCases, IsTheEnumeratedChanceToTheLastDigit)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExactGoalChanceOfSmallCases,
     ::testing::Values(
-        SmallCase{"WholeUnits", {1, 50, 30, 40}},
-        SmallCase{"CoarseBaseUnit", {5, 200, 90, 170}},
-        SmallCase{"BinaryFraction", {0.25, 10, 7, 9}},
-        SmallCase{"Tenths", {0.2, 10, 6, 8}},
+        NamedMoney{"WholeUnits", {1, 50, 30, 40}},
+        NamedMoney{"CoarseBaseUnit", {5, 200, 90, 170}},
+        NamedMoney{"BinaryFraction", {0.25, 10, 7, 9}},
+        NamedMoney{"Tenths", {0.2, 10, 6, 8}},
         // Grid ties that the doubles decide each way along different paths: the exact chance lies
         // strictly inside the grid's bracket.
-        SmallCase{"TiesDecidedBothWays", {0.1, 10, 2, 8}},
-        SmallCase{"TiesDecidedBothWaysDeeper", {0.1, 10, 3, 8}},
-        SmallCase{"TiesAgainstTheRun", {0.1, 10, 3, 4}},
-        SmallCase{"TiesForTheRun", {0.1, 3, 1, 3}},
-        SmallCase{"OddCents", {0.07, 3, 2, 3}},
-        SmallCase{"TenthOfACent", {0.001, 0.1, 0.05, 0.08}},
-        SmallCase{"FirstBetDoesNotFit", {1, 100, 50, 12.99}},
-        SmallCase{"GoalOfZero", {0.3, 100, 0, 50}}),
-    [](const ::testing::TestParamInfo<SmallCase>& info) { return info.param.name; });
+        NamedMoney{"TiesDecidedBothWays", {0.1, 10, 2, 8}},
+        NamedMoney{"TiesDecidedBothWaysDeeper", {0.1, 10, 3, 8}},
+        NamedMoney{"TiesAgainstTheRun", {0.1, 10, 3, 4}},
+        NamedMoney{"TiesForTheRun", {0.1, 3, 1, 3}},
+        NamedMoney{"OddCents", {0.07, 3, 2, 3}},
+        NamedMoney{"TenthOfACent", {0.001, 0.1, 0.05, 0.08}},
+        NamedMoney{"FirstBetDoesNotFit", {1, 100, 50, 12.99}},
+        NamedMoney{"GoalOfZero", {0.3, 100, 0, 50}}),
+    name_of);
 
 TEST(ExactGoalChance, FollowsTheDoublesInsideTheGridsBracket)
 {
@@ -153,17 +159,7 @@ TEST(ExactGoalChance, FollowsTheDoublesInsideTheGridsBracket)
     EXPECT_LT(*doubles, bracket.upper);
 }
 
-struct UnavailableCase {
-    const char* name;
-    MoneySettings money;
-};
-
-std::ostream& operator<<(std::ostream& out, const UnavailableCase& c)
-{
-    return out << c.name;
-}
-
-class ExactGoalChanceUnavailable : public ::testing::TestWithParam<UnavailableCase> {};
+class ExactGoalChanceUnavailable : public ::testing::TestWithParam<NamedMoney> {};
 
 TEST_P(ExactGoalChanceUnavailable, GivesNothing)
 {
@@ -174,12 +170,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ExactGoalChanceUnavailable,
     ::testing::Values(
         // 0.1 + 0.2 is written with 17 digits: no grid down to 10^-9 holds it.
-        UnavailableCase{"NoGrid", {0.1 + 0.2, 100, 10, 50}},
-        UnavailableCase{"NoFloor", {1, 100, 10, std::numeric_limits<double>::infinity()}},
+        NamedMoney{"NoGrid", {0.1 + 0.2, 100, 10, 50}},
+        NamedMoney{"NoFloor", {1, 100, 10, std::numeric_limits<double>::infinity()}},
         // A win of 0.0036 returns nothing: a quick win loses money.
-        UnavailableCase{"WinsRoundedToNothing", {0.0001, 1, 0.01, 0.05}},
-        UnavailableCase{"GridTooLargeForTheGoal", {0.01, 1000, 20000, 500}}),
-    [](const ::testing::TestParamInfo<UnavailableCase>& info) { return info.param.name; });
+        NamedMoney{"WinsRoundedToNothing", {0.0001, 1, 0.01, 0.05}},
+        NamedMoney{"GridTooLargeForTheGoal", {0.01, 1000, 20000, 500}}),
+    name_of);
 
 // Long runs of the estimate's own Monte Carlo against the exact chance (or the nearer end of its
 // bracket). Fixed seeds: each comparison is the same at every run of the test.
