@@ -189,7 +189,8 @@ GoalChance grid_bracket(const MoneyGrid& grid)
     return GoalChance{lower, grid_chance(grid, true, chance)};
 }
 
-std::optional<GoalChance> exact_goal_chance(const MoneySettings& money, const ProgressionTable& table)
+std::optional<GoalChance> exact_goal_chance(const MoneySettings& money, const ProgressionTable& table,
+                                            ChanceEffort effort)
 {
     const double initial = table.initial_balance();
     if (!(initial >= table.thresholds()[0] && initial < table.target())) {
@@ -213,7 +214,7 @@ std::optional<GoalChance> exact_goal_chance(const MoneySettings& money, const Pr
             return bracket;
         }
     }
-    if (balances_below_target(*grid) <= kMostDoubleGridBalances) {
+    if (effort == ChanceEffort::kFollowDoubles && balances_below_target(*grid) <= kMostDoubleGridBalances) {
         if (const std::optional<double> chance = doubles_chance(table, *grid)) {
             return GoalChance{*chance, *chance};
         }

@@ -37,11 +37,19 @@ GoalChance grid_bracket(const MoneyGrid& grid);
 // than a few tens of milliseconds.
 std::optional<double> doubles_chance(const ProgressionTable& table, const MoneyGrid& grid);
 
-// The chance for `money`, whose table is `table`: from the grid alone when the doubles are exact
-// or the bracket has width 0, else from the doubles, else the bracket; nothing when no answer is at hand at a bounded
-// cost (a few tens of milliseconds at most): money that is not on a grid (money_grid.h), or a
+// How far exact_goal_chance goes for an exact answer.
+enum class ChanceEffort {
+    kGridOnly,       // microseconds to a few milliseconds
+    kFollowDoubles,  // also the pass over the doubles, where the grid gives a bracket and it is cheap
+};
+
+// The chance for `money`, whose table is `table`: from the grid alone when the doubles compute it
+// exactly or its bracket has width 0, else (with kFollowDoubles) from the doubles where the grid has
+// at most 1500 balances below the target, else the bracket. Nothing when no answer is at hand at a
+// bounded cost (a few tens of milliseconds at most): money that is not on a grid (money_grid.h), a
 // grid too fine for the goal.
-std::optional<GoalChance> exact_goal_chance(const MoneySettings& money, const ProgressionTable& table);
+std::optional<GoalChance> exact_goal_chance(const MoneySettings& money, const ProgressionTable& table,
+                                            ChanceEffort effort = ChanceEffort::kFollowDoubles);
 std::optional<GoalChance> exact_goal_chance(const MoneySettings& money);
 
 }  // namespace deep_harbor

@@ -117,9 +117,23 @@ std::optional<std::size_t> drawn_successes(const GoalChance& chance, std::uint64
 EstimateOutcome estimate_success(const MoneySettings& money, std::uint64_t seed, std::size_t runs, unsigned threads,
                                  const Poll& poll)
 {
-    if (const std::optional<GoalChance> chance = exact_goal_chance(money)) {
+    const ProgressionTable table(money);
+    const auto drawn = [&](std::size_t successes) {
+        return EstimateOutcome{successes, 0, EstimatePath::kDrawnFromExactChance};
+    };
+    // The grid's answer first: it settles nearly every count in microseconds. Where its bracket
+    // leaves a count open, the doubles' exact chance settles it with the same draws, so the count
+    // is always the one the exact chance gives.
+    const std::optional<GoalChance> chance = exact_goal_chance(money, table, ChanceEffort::kGridOnly);
+    if (chance) {
         if (const std::optional<std::size_t> successes = drawn_successes(*chance, seed, runs)) {
-            return {*successes, 0, EstimatePath::kDrawnFromExactChance};
+            return drawn(*successes);
+        }
+    }
+    if (!chance || !chance->exact()) {
+        const std::optional<GoalChance> exact = exact_goal_chance(money, table, ChanceEffort::kFollowDoubles);
+        if (exact && exact->exact()) {
+            return drawn(*drawn_successes(*exact, seed, runs));
         }
     }
     return play_runs(money, seed, runs, threads, poll);

@@ -1,12 +1,12 @@
 // The estimated chance of reaching the goal: the share of many simulated runs that reach it.
 //
 // Where the exact chance P is at hand (exact_chance.h), the runs need not be played: run i
-// succeeds when the i-th uniform draw of the seed's own stream falls below P, which gives the
-// count of successes exactly the law of that many played runs, Binomial(runs, P). When only a
-// bracket of P is known, the draws settle the count as long as none falls inside the bracket.
-// Otherwise the runs are played, a losing streak at a time (streak_run.h), run i drawing from the
-// stream (seed, i). Either way an estimate is reproducible from its seed whatever the number of
-// threads that play it.
+// succeeds when its uniform draw from the seed's own streams falls below P, which gives the count
+// of successes exactly the law of that many played runs, Binomial(runs, P). A bracket of P settles
+// the count as long as no draw falls inside it; when one does, the doubles' exact P settles it with
+// the same draws where that is cheap. Otherwise the runs are played, a losing streak at a time
+// (streak_run.h), run i drawing from the stream (seed, i). Either way an estimate is reproducible
+// from its seed whatever the number of threads that play it.
 #pragma once
 
 #include "strategy/estimators/exact_chance.h"
@@ -35,7 +35,7 @@ struct EstimateOutcome {
 EstimateOutcome play_runs(const MoneySettings& money, std::uint64_t seed, std::size_t runs, unsigned threads,
                           const Poll& poll);
 
-// The count of successes among `runs` runs: drawn where the exact chance settles it, else played.
+// The count of successes among `runs` runs: drawn where the chance settles it, else played.
 EstimateOutcome estimate_success(const MoneySettings& money, std::uint64_t seed, std::size_t runs, unsigned threads,
                                  const Poll& poll);
 

@@ -64,6 +64,19 @@ TEST(EstimateSuccess, PlaysTheRunsWhereNoExactChanceIsAtHand)
     EXPECT_EQ(spread.spins, played.spins);
 }
 
+TEST(EstimateSuccess, SettlesWhatTheGridsBracketLeavesOpenWithTheDoublesExactChance)
+{
+    // A small grid whose bracket is wide ([0.63, 0.66]): nearly every count is left open by it.
+    const MoneySettings money{0.1, 10, 2, 8};
+    const GoalChance exact = *exact_goal_chance(money);
+    ASSERT_TRUE(exact.exact());
+    for (std::uint64_t seed = 0; seed < 50; ++seed) {
+        const EstimateOutcome outcome = estimate_success(money, seed, kRunsPerEstimate, 1, no_poll);
+        EXPECT_EQ(outcome.path, EstimatePath::kDrawnFromExactChance);
+        EXPECT_EQ(outcome.successes, drawn_successes(exact, seed, kRunsPerEstimate)) << "seed " << seed;
+    }
+}
+
 TEST(EstimateSuccess, PlaysTheRunsWhereTheBracketDoesNotSettleTheCount)
 {
     // The grid brackets this chance within 2.2e-5: about one seed in fifty draws inside it.
