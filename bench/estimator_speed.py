@@ -150,8 +150,9 @@ def main():
                    f"{plain[money] / new:.0f}x"], widths)
     print("  (" + "; ".join(f"{label}: {money}" for label, money in SETTINGS.items()) + ")")
 
-    print("\nThe exact chance, goal / base unit up to 1000: microseconds per Percentage call (one thread)")
-    print("and per exact_goal_chance in C++, and how the chance came out:")
+    print("\nThe exact chance, goal / base unit up to 1000: microseconds per Percentage call (one thread;")
+    print("the grid's answer, the doubles followed only for a count it leaves open), per exact_goal_chance")
+    print("in C++ (the doubles followed wherever the grid gives a bracket), and how the chance came out:")
     timings = {}
     for _ in range(arguments.rounds):
         for money, seconds in module_timings(build, "1", EXACT_SETTINGS, arguments.seconds / 3).items():

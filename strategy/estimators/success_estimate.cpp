@@ -73,6 +73,7 @@ std::optional<std::size_t> drawn_successes(const GoalChance& chance, std::uint64
     const bool certain_above = !(chance.upper < 1);
     const std::uint64_t lower_bound = success_bound(chance.lower);
     const std::uint64_t upper_bound = success_bound(chance.upper);
+    const bool bracket = !chance.exact();
     std::size_t below_lower = 0;
     std::size_t below_upper = 0;
     // 64 runs at a time, a bit of each: their draws are compared with a bound from the highest bit
@@ -86,21 +87,21 @@ std::optional<std::size_t> drawn_successes(const GoalChance& chance, std::uint64
         const std::size_t group = std::min<std::size_t>(64, runs - first);
         const std::uint64_t all = group == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << group) - 1;
         std::uint64_t open_lower = all;
-        std::uint64_t open_upper = all;
+        std::uint64_t open_upper = bracket ? all : 0;
         std::uint64_t lower_successes = 0;
         std::uint64_t upper_successes = 0;
         for (int bit = 63; bit >= 0 && (open_lower | open_upper) != 0; --bit) {
             const std::uint64_t word = bits.next();
+            // Without branches: the bits of a bound are as unpredictable as the draws.
             const auto compare = [&](std::uint64_t bound, std::uint64_t& open, std::uint64_t& successes) {
-                if (((bound >> bit) & 1) != 0) {
-                    successes |= open & ~word;
-                    open &= word;
-                } else {
-                    open &= ~word;
-                }
+                const std::uint64_t bound_bit = 0 - ((bound >> bit) & 1);
+                successes |= open & ~word & bound_bit;
+                open &= ~(word ^ bound_bit);
             };
             compare(lower_bound, open_lower, lower_successes);
-            compare(upper_bound, open_upper, upper_successes);
+            if (bracket) {
+                compare(upper_bound, open_upper, upper_successes);
+            }
         }
         // A run still open after the last bit drew the bound itself: not below it.
         below_lower += count_of(lower_successes);
@@ -108,7 +109,7 @@ std::optional<std::size_t> drawn_successes(const GoalChance& chance, std::uint64
     }
     const std::size_t successes = certain_below ? runs : below_lower;
     // A draw between the two bounds succeeds with one chance and fails with the other.
-    if (successes != (certain_above ? runs : below_upper)) {
+    if (bracket && successes != (certain_above ? runs : below_upper)) {
         return std::nullopt;
     }
     return successes;
