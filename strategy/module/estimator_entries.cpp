@@ -12,6 +12,7 @@
 #include "strategy/module/number_arguments.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -44,14 +45,29 @@ MoneySettings money_arguments(const char* function, PyObject* base_unit, PyObjec
     return money;
 }
 
-unsigned thread_count(PyObject* module)
+// The variable's value in the process environment, which os.environ writes through: reading it
+// there costs well under a microsecond, going through os.environ in Python several times more than
+// a typical estimate.
+std::optional<std::string> environment_value(const char* name)
 {
-    const capi::PyRef environment = capi::attr(facility(module, "os").get(), "environ");
-    const capi::PyRef setting = capi::call_method(environment.get(), "get", kThreadsVariable);
-    if (setting.get() == Py_None) {
-        return estimate_thread_count(std::nullopt);
+#ifdef _MSC_VER
+    char* value = nullptr;
+    std::size_t size = 0;
+    if (_dupenv_s(&value, &size, name) != 0 || value == nullptr) {
+        return std::nullopt;
     }
-    return estimate_thread_count(capi::str(setting.get()));
+    std::string text(value);
+    std::free(value);
+    return text;
+#else
+    const char* const value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+#endif
+}
+
+unsigned thread_count()
+{
+    return estimate_thread_count(environment_value(kThreadsVariable));
 }
 
 // Each estimate takes its seed from the module's `random`, so `random.seed` makes it reproducible.
@@ -72,7 +88,7 @@ std::uint64_t estimate_seed(PyObject* module)
 template <class Estimate>
 std::size_t count_with_lock_released(PyObject* module, const Estimate& estimate)
 {
-    const unsigned threads = thread_count(module);
+    const unsigned threads = thread_count();
     const std::uint64_t seed = estimate_seed(module);
     const capi::GilRelease released;
     const auto check_signals = [] {
