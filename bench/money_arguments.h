@@ -26,12 +26,13 @@ inline MoneySettings parse_money(const std::string& text)
     return money;
 }
 
+// A seed or a count: a whole number.
 inline std::uint64_t parse_seed(const std::string& text)
 {
     std::size_t used = 0;
     const unsigned long long seed = std::stoull(text, &used);
     if (used != text.size()) {
-        throw std::invalid_argument("a seed must be a whole number, not '" + text + "'");
+        throw std::invalid_argument("expected a whole number, not '" + text + "'");
     }
     return seed;
 }

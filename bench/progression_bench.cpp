@@ -1,8 +1,13 @@
-// The scheme's speed in C++ alone: the bare loop (one draw, a few comparisons and additions
-// per spin, nothing else), the limit on this machine, beside the estimate that the module
-// runs. Usage: progression_bench --money=BASE,BALANCE,GOAL,LOSS [--seed=N] [benchmark flags]
+// The estimators' C++ core, per call of 1000 runs on the same money settings: the runs played a
+// spin at a time (the reference walk, as every estimate played them before streaks), the runs
+// played a streak at a time, the estimate's played path on one and two threads, the whole
+// estimate (drawn from the exact chance where that settles it), and the exact chance alone.
+// Usage: progression_bench --money=BASE,BALANCE,GOAL,LOSS [--seed=N] [benchmark flags]
 #include "bench/money_arguments.h"
+#include "strategy/estimators/exact_chance.h"
 #include "strategy/estimators/spin_generator.h"
+#include "strategy/estimators/streak_generator.h"
+#include "strategy/estimators/streak_run.h"
 #include "strategy/estimators/success_estimate.h"
 
 #include <benchmark/benchmark.h>
@@ -14,37 +19,23 @@
 namespace deep_harbor::bench {
 namespace {
 
-struct BareOutcome {
+struct Played {
     std::size_t successes = 0;
     std::uint64_t spins = 0;
 };
 
-// The runs of one estimate, with nothing but the scheme itself in the loop.
-BareOutcome bare_loop(const ProgressionTable& table, std::uint64_t seed, std::size_t runs)
+// The runs of one estimate on the calling thread, with nothing but the runs in the loop.
+template <class Run, class Table, class Draws>
+Played play_alone(const Table& table, std::uint64_t seed, std::size_t runs)
 {
-    const double* const thresholds = table.thresholds();
-    const double* const costs = table.costs();
-    const double* const wins = table.wins();
-    const double target = table.target();
-    BareOutcome outcome;
-    for (std::size_t run = 0; run < runs; ++run) {
-        SpinGenerator spins(seed, run);
-        double balance = table.initial_balance();
-        std::size_t index = 0;
-        while (balance >= thresholds[index] && balance < target) {
-            const int pocket = spins();
-            ++outcome.spins;
-            balance -= costs[index];
-            if (pocket >= 1 && pocket <= 13) {
-                balance += wins[index];
-                index = 0;
-            } else {
-                ++index;
-            }
-        }
-        outcome.successes += balance >= target ? 1 : 0;
+    Played played;
+    for (std::size_t i = 0; i < runs; ++i) {
+        Run run(table, Draws(seed, i));
+        run.play(std::numeric_limits<std::uint64_t>::max());
+        played.successes += run.reached_goal() ? 1 : 0;
+        played.spins += run.spins_played();
     }
-    return outcome;
+    return played;
 }
 
 void report_spins(benchmark::State& state, std::uint64_t spins)
@@ -52,34 +43,74 @@ void report_spins(benchmark::State& state, std::uint64_t spins)
     state.counters["spins_per_second"] = benchmark::Counter(static_cast<double>(spins), benchmark::Counter::kIsRate);
 }
 
-void register_benchmarks(const MoneySettings& money, std::uint64_t seed)
+// Registers a benchmark whose every iteration is one call with a fresh seed; `call(seed)` gives
+// the spins it played.
+template <class Call>
+void register_calls(const std::string& name, std::uint64_t seed, Call call)
 {
-    benchmark::RegisterBenchmark("bare_loop", [money, seed](benchmark::State& state) {
-        const ProgressionTable table(money);
+    benchmark::RegisterBenchmark(name.c_str(), [seed, call](benchmark::State& state) {
         std::uint64_t spins = 0;
         std::uint64_t next_seed = seed;
         for (auto _ : state) {
-            const BareOutcome outcome = bare_loop(table, next_seed++, kRunsPerEstimate);
-            benchmark::DoNotOptimize(outcome.successes);
-            spins += outcome.spins;
+            spins += call(next_seed++);
         }
         report_spins(state, spins);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    })->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
 
+void register_benchmarks(const MoneySettings& money, std::uint64_t seed)
+{
+    register_calls("spin_by_spin_runs", seed, [money](std::uint64_t call_seed) {
+        const ProgressionTable table(money);
+        const Played played = play_alone<ProgressionRun<SpinGenerator>, ProgressionTable, SpinGenerator>(
+            table, call_seed, kRunsPerEstimate);
+        benchmark::DoNotOptimize(played.successes);
+        return played.spins;
+    });
+    register_calls("streak_runs", seed, [money](std::uint64_t call_seed) {
+        const ProgressionTable table(money);
+        const StreakTable streaks(table);
+        const Played played = play_alone<StreakRun<StreakGenerator>, StreakTable, StreakGenerator>(
+            streaks, call_seed, kRunsPerEstimate);
+        benchmark::DoNotOptimize(played.successes);
+        return played.spins;
+    });
     for (const unsigned threads : {1u, 2u}) {
-        benchmark::RegisterBenchmark(("core_estimate/threads:" + std::to_string(threads)).c_str(),
-                                     [money, seed, threads](benchmark::State& state) {
-            std::uint64_t spins = 0;
-            std::uint64_t next_seed = seed;
-            for (auto _ : state) {
-                const EstimateOutcome outcome =
-                    estimate_success(money, next_seed++, kRunsPerEstimate, threads, [] {});
-                benchmark::DoNotOptimize(outcome.successes);
-                spins += outcome.spins;
-            }
-            report_spins(state, spins);
-        })->Unit(benchmark::kMillisecond)->UseRealTime();
+        register_calls("played_estimate/threads:" + std::to_string(threads), seed, [money, threads](std::uint64_t call_seed) {
+            const EstimateOutcome outcome = play_runs(money, call_seed, kRunsPerEstimate, threads, [] {});
+            benchmark::DoNotOptimize(outcome.successes);
+            return outcome.spins;
+        });
     }
+    register_calls("estimate/threads:1", seed, [money](std::uint64_t call_seed) {
+        const EstimateOutcome outcome = estimate_success(money, call_seed, kRunsPerEstimate, 1, [] {});
+        benchmark::DoNotOptimize(outcome.successes);
+        return outcome.spins;
+    });
+    register_calls("exact_chance", seed, [money](std::uint64_t) {
+        const std::optional<GoalChance> chance = exact_goal_chance(money);
+        benchmark::DoNotOptimize(chance);
+        return std::uint64_t{0};
+    });
+}
+
+// How the estimate gets its count for these settings, said before the figures.
+void describe(const MoneySettings& money, std::uint64_t seed)
+{
+    const std::optional<GoalChance> chance = exact_goal_chance(money);
+    if (!chance) {
+        std::cerr << "exact chance: none at hand, every estimate plays its runs\n";
+        return;
+    }
+    constexpr std::uint64_t kSeeds = 1000;
+    std::uint64_t drawn = 0;
+    for (std::uint64_t s = seed; s < seed + kSeeds; ++s) {
+        drawn += drawn_successes(*chance, s, kRunsPerEstimate) ? 1 : 0;
+    }
+    std::cerr.precision(17);
+    std::cerr << "exact chance: [" << chance->lower << ", " << chance->upper << "]"
+              << (chance->exact() ? " (exact)" : " (bracket)") << "; estimates drawn from it: " << drawn << " of "
+              << kSeeds << " seeds\n";
 }
 
 }  // namespace
@@ -111,6 +142,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(remaining, passed_on.data())) {
         return 2;
     }
+    bench::describe(money, seed);
     bench::register_benchmarks(money, seed);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

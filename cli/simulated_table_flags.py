@@ -5,7 +5,7 @@ import math
 
 import deep_harbor_lab
 from option_flags import FlagError, amount_text
-from virtual_table import chip_rack
+from tables import chip_rack
 
 DEFAULT_TABLE = ("Brightwell", "Auto Roulette", "EUR")
 DEFAULT_SEED = 1

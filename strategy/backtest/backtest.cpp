@@ -125,32 +125,40 @@ std::vector<PointResult> backtest(const std::vector<BacktestPoint>& points, cons
     Collector collector(points.size(), run, sessions_done);
     if (run.record == nullptr) {
         // One job per session, so that both cores stay busy to the end.
-        run_in_parallel(points.size() * run.sessions, run.threads, [&](std::size_t job, Checkpoint& checkpoint) {
-            const std::size_t point = job / run.sessions;
-            const std::size_t session = job % run.sessions;
-            RandomWheel wheel(points[point].seed, session, points[point].options.seed_spins);
-            if (const auto result = play_simulated(points[point], run.table, wheel, checkpoint)) {
-                collector.add_at(point, session, *result);
-            }
-        }, poll);
-    } else {
-        const std::vector<std::int8_t>& record = *run.record;
-        run_in_parallel(points.size(), run.threads, [&](std::size_t point, Checkpoint& checkpoint) {
-            std::size_t start = first_recorded_start(points[point].options, record.size());
-            for (std::size_t session = 0; session < run.sessions && start < record.size(); ++session) {
-                if (!checkpoint.keep_going()) {
-                    return;
-                }
-                RecordedWheel wheel(record, start);
-                auto result = play_simulated(points[point], run.table, wheel, checkpoint);
+        const BlockJob sessions = [&](std::size_t first_job, std::size_t end_job, Checkpoint& checkpoint) {
+            for (std::size_t job = first_job; job < end_job; ++job) {
+                const std::size_t point = job / run.sessions;
+                const std::size_t session = job % run.sessions;
+                RandomWheel wheel(points[point].seed, session, points[point].options.seed_spins);
+                const auto result = play_simulated(points[point], run.table, wheel, checkpoint);
                 if (!result) {
                     return;
                 }
-                result->first_result = start;
-                collector.add_next(point, *result);
-                start = wheel.position();
+                collector.add_at(point, session, *result);
             }
-        }, poll);
+        };
+        run_in_parallel(points.size() * run.sessions, run.threads, sessions, poll);
+    } else {
+        const std::vector<std::int8_t>& record = *run.record;
+        const BlockJob records = [&](std::size_t first_point, std::size_t end_point, Checkpoint& checkpoint) {
+            for (std::size_t point = first_point; point < end_point; ++point) {
+                std::size_t start = first_recorded_start(points[point].options, record.size());
+                for (std::size_t session = 0; session < run.sessions && start < record.size(); ++session) {
+                    if (!checkpoint.keep_going(0)) {
+                        return;
+                    }
+                    RecordedWheel wheel(record, start);
+                    auto result = play_simulated(points[point], run.table, wheel, checkpoint);
+                    if (!result) {
+                        return;
+                    }
+                    result->first_result = start;
+                    collector.add_next(point, *result);
+                    start = wheel.position();
+                }
+            }
+        };
+        run_in_parallel(points.size(), run.threads, records, poll);
     }
     return collector.take();
 }

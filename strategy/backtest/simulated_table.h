@@ -200,7 +200,7 @@ private:
         if (spins_ == settings_.spin_cap) {
             throw SessionCut{SessionCut::Reason::spin_cap};
         }
-        if (spins_ % kSpinsPerCheckIn == kSpinsPerCheckIn - 1 && !checkpoint_.keep_going()) {
+        if (spins_ % kSpinsPerCheckIn == kSpinsPerCheckIn - 1 && !checkpoint_.keep_going(kSpinsPerCheckIn)) {
             throw SessionCut{SessionCut::Reason::stopped};
         }
         const std::int64_t result = wheel_.next();

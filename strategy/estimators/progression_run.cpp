@@ -2,6 +2,8 @@
 
 #include "strategy/roulette/money.h"
 
+#include <algorithm>
+
 namespace deep_harbor {
 
 ProgressionTable::ProgressionTable(const MoneySettings& money)
@@ -9,18 +11,26 @@ ProgressionTable::ProgressionTable(const MoneySettings& money)
 {
     constexpr double kNumbersCovered = 13;
     const FibonacciFactors& factors = fibonacci_factors();
-    thresholds_.reserve(factors.factor.size());
-    costs_.reserve(factors.factor.size());
     // Each expression as the scheme writes it, evaluated left to right.
     const double floor_balance = money.initial_balance - money.max_loss;
     const double stake_of_a_bet = kNumbersCovered * money.base_unit;
+    constexpr std::size_t kUsualLength = 32;
+    thresholds_.reserve(kUsualLength);
+    costs_.reserve(kUsualLength);
     for (const double factor : factors.factor) {
-        thresholds_.push_back(floor_balance + stake_of_a_bet * factor);
+        const double threshold = floor_balance + stake_of_a_bet * factor;
+        thresholds_.push_back(threshold);
         costs_.push_back(factor * money.base_unit * kNumbersCovered);
+        // Every loop test sees a balance below the target, so no run gets past a position whose bet
+        // needs the target or more: the positions after it are never looked at.
+        if (threshold >= target_) {
+            break;
+        }
     }
-    win_returns_.reserve(factors.win_factor.size());
-    for (const double win_factor : factors.win_factor) {
-        win_returns_.push_back(round_money(win_factor * money.base_unit));
+    const std::size_t wins = std::min(thresholds_.size(), factors.win_factor.size());
+    win_returns_.reserve(wins);
+    for (std::size_t i = 0; i < wins; ++i) {
+        win_returns_.push_back(round_money(factors.win_factor[i] * money.base_unit));
     }
 }
 

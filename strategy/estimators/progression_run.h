@@ -28,7 +28,8 @@ struct MoneySettings {
     double max_loss;
 };
 
-// The values of the run's loop that depend only on the factor's position.
+// The values of the run's loop that depend only on the factor's position, as far as a run can
+// get: up to the first position whose bet needs the target or more, or to the end of the doubles.
 class ProgressionTable {
 public:
     explicit ProgressionTable(const MoneySettings& money);
@@ -40,7 +41,8 @@ public:
     const double* costs() const noexcept { return costs_.data(); }
     // A win's return, rounded to cents.
     const double* wins() const noexcept { return win_returns_.data(); }
-    // Positions beyond these have a factor, or a 36-fold of it, too large for a double.
+    // Positions beyond these are out of every run's reach, or have a factor, or a 36-fold of it,
+    // too large for a double.
     std::size_t factor_count() const noexcept { return thresholds_.size(); }
     std::size_t win_count() const noexcept { return win_returns_.size(); }
 

@@ -1,7 +1,6 @@
 // Random spins of a single-zero wheel for the estimators: xoshiro256++ seeded through
 // splitmix64, bounded to the 37 pockets without bias. Every run of an estimate gets a stream
-// of its own from (seed, run index), so an estimate's result never depends on which thread
-// played which run.
+// of its own from (seed, run index).
 #pragma once
 
 #include <cstdint>
@@ -69,31 +68,37 @@ std::uint32_t bounded(Draw32&& draw, std::uint32_t range) noexcept
     return static_cast<std::uint32_t>(product >> 32);
 }
 
+// The engine of the stream (seed, stream index): every run of an estimate draws from a stream of
+// its own, so an estimate's result never depends on which thread played which run.
+inline Xoshiro256PlusPlus seeded_engine(std::uint64_t seed, std::uint64_t stream) noexcept
+{
+    SplitMix64 words(seed ^ SplitMix64(stream).next());
+    const std::uint64_t s0 = words.next();
+    const std::uint64_t s1 = words.next();
+    const std::uint64_t s2 = words.next();
+    const std::uint64_t s3 = words.next();
+    return Xoshiro256PlusPlus(s0, s1, s2, s3);
+}
+
+// A uniform 32-bit draw: the high half of xoshiro256++'s output, its strongest.
+inline std::uint32_t draw32(Xoshiro256PlusPlus& engine) noexcept
+{
+    return static_cast<std::uint32_t>(engine.next() >> 32);
+}
+
 // The spins of one simulated run: pockets 0 to 36, each with probability 1/37.
 class SpinGenerator {
 public:
     static constexpr std::uint32_t kPockets = 37;
 
-    SpinGenerator(std::uint64_t seed, std::uint64_t run_index) noexcept : engine_(seeded(seed, run_index)) {}
+    SpinGenerator(std::uint64_t seed, std::uint64_t run_index) noexcept : engine_(seeded_engine(seed, run_index)) {}
 
     int operator()() noexcept
     {
-        // The high half of xoshiro256++'s output is its strongest.
-        return static_cast<int>(
-            bounded([this] { return static_cast<std::uint32_t>(engine_.next() >> 32); }, kPockets));
+        return static_cast<int>(bounded([this] { return draw32(engine_); }, kPockets));
     }
 
 private:
-    static Xoshiro256PlusPlus seeded(std::uint64_t seed, std::uint64_t run_index) noexcept
-    {
-        SplitMix64 words(seed ^ SplitMix64(run_index).next());
-        const std::uint64_t s0 = words.next();
-        const std::uint64_t s1 = words.next();
-        const std::uint64_t s2 = words.next();
-        const std::uint64_t s3 = words.next();
-        return Xoshiro256PlusPlus(s0, s1, s2, s3);
-    }
-
     Xoshiro256PlusPlus engine_;
 };
 

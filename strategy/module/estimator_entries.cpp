@@ -11,6 +11,7 @@
 #include "strategy/module/number_arguments.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -43,14 +44,29 @@ MoneySettings money_arguments(const char* function, PyObject* base_unit, PyObjec
     return money;
 }
 
-unsigned thread_count(const DeepHarbor& module)
+// The variable's value in the process environment, which os.environ writes through: reading it
+// there costs well under a microsecond, going through os.environ in Python several times more than
+// a typical estimate.
+std::optional<std::string> environment_value(const char* name)
 {
-    const capi::PyRef setting = capi::call_method(module.attribute(Name::os, Name::environ).get(),
-                                                  module.name(Name::get), kThreadsVariable);
-    if (setting.get() == Py_None) {
-        return estimate_thread_count(std::nullopt);
+#ifdef _MSC_VER
+    char* value = nullptr;
+    std::size_t size = 0;
+    if (_dupenv_s(&value, &size, name) != 0 || value == nullptr) {
+        return std::nullopt;
     }
-    return estimate_thread_count(capi::str(setting.get()));
+    std::string text(value);
+    std::free(value);
+    return text;
+#else
+    const char* const value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+#endif
+}
+
+unsigned thread_count()
+{
+    return estimate_thread_count(environment_value(kThreadsVariable));
 }
 
 // Each estimate takes its seed from the module's `random`, so `random.seed` makes it reproducible.
@@ -65,11 +81,13 @@ std::uint64_t estimate_seed(const DeepHarbor& module)
     return seed;
 }
 
-// Plays `runs` runs with the interpreter lock released. The calling thread takes the lock back
-// every few milliseconds to let Ctrl-C through: the estimate then stops and raises.
-std::size_t count_successes(const DeepHarbor& module, const MoneySettings& money, std::size_t runs)
+// Runs `estimate(seed, threads, poll)` with the interpreter lock released. The calling thread
+// takes the lock back every few milliseconds to let Ctrl-C through: the estimate then stops and
+// raises.
+template <class Estimate>
+std::size_t count_with_lock_released(const DeepHarbor& module, const Estimate& estimate)
 {
-    const unsigned threads = thread_count(module);
+    const unsigned threads = thread_count();
     const std::uint64_t seed = estimate_seed(module);
     const capi::GilRelease released;
     const auto check_signals = [] {
@@ -78,12 +96,25 @@ std::size_t count_successes(const DeepHarbor& module, const MoneySettings& money
             capi::throw_python_error();
         }
     };
-    return estimate_success(money, seed, runs, threads, check_signals).successes;
+    return estimate(seed, threads, check_signals).successes;
 }
 
+// Plays `runs` runs.
+std::size_t count_successes(const DeepHarbor& module, const MoneySettings& money, std::size_t runs)
+{
+    return count_with_lock_released(module, [&](std::uint64_t seed, unsigned threads, const Poll& poll) {
+        return play_runs(money, seed, runs, threads, poll);
+    });
+}
+
+// The share of 1000 runs, drawn from the exact chance where it settles the count, else played.
 double percentage(const DeepHarbor& module, const MoneySettings& money)
 {
-    return success_percentage(count_successes(module, money, kRunsPerEstimate), kRunsPerEstimate);
+    const std::size_t successes =
+        count_with_lock_released(module, [&](std::uint64_t seed, unsigned threads, const Poll& poll) {
+            return estimate_success(money, seed, kRunsPerEstimate, threads, poll);
+        });
+    return success_percentage(successes, kRunsPerEstimate);
 }
 
 // A base unit from the host's list: a number, or TypeError naming what it was.

@@ -11,7 +11,8 @@ import pytest
 
 import deep_harbor_lab as lab
 from conftest import BUILD, HOST_STANDIN, VirtualClock, subprocess_env
-from virtual_table import VirtualTable, chip_rack
+from tables import chip_rack
+from virtual_table import VirtualTable
 
 TABLES = [("Brightwell", "Roulette 7", "EUR"), ("Stake_us", "Roulette", "USD")]  # both racks hold a 0.1 chip
 OUTCOMES = {"won": "Won", "lost": "Lost", "table_limit": "Table Limit", "tied": "Tied"}

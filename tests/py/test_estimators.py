@@ -109,10 +109,12 @@ def test_random_seed_makes_every_estimate_reproducible(dh, entry, money):
 
 
 def test_the_count_does_not_depend_on_the_thread_count(dh, monkeypatch):
+    # 0.1 + 0.2 is written with 17 digits: no exact chance, so its runs are played, long enough for
+    # helper threads to join in.
     def estimates(threads):
         monkeypatch.setenv("DEEP_HARBOR_THREADS", threads)
         random.seed(23)
-        return [quietly(dh.Deep_Harbor_Percentage, base_unit, 500, 300, 400) for base_unit in (0.1, 0.2, 1)]
+        return [quietly(dh.Deep_Harbor_Percentage, base_unit, 500, 300, 400) for base_unit in (0.1 + 0.2, 0.2, 1)]
 
     assert estimates("1") == estimates("2") == estimates("7")
 
@@ -153,6 +155,16 @@ def test_pooled_estimates_match_the_exact_chance_of_a_small_case(dh):
     pooled = sum(estimates) / len(estimates)
     standard_error = 100 * math.sqrt(exact / 100 * (1 - exact / 100) / (1000 * len(estimates)))
     assert abs(pooled - exact) < 5 * standard_error, (pooled, exact)
+
+
+def test_simulated_runs_match_the_exact_chance_of_a_small_case(dh):
+    # The simulator plays its run a streak at a time, as an estimate without an exact chance does.
+    money = (1, 300, 200, 250)
+    exact = exact_success_percentage(*money) / 100
+    random.seed(2025)
+    runs = 20000
+    share = sum(dh.Deep_Harbor_Simulator(*money) == "yes" for _ in range(runs)) / runs
+    assert abs(share - exact) < 5 * math.sqrt(exact * (1 - exact) / runs), (share, exact)
 
 
 def test_progress_lines_go_to_the_current_standard_output(dh, host):

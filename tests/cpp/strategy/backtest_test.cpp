@@ -19,7 +19,7 @@ using testing::options_with;
 
 class KeepGoing final : public Checkpoint {
 public:
-    bool keep_going() override { return true; }
+    bool keep_going(std::uint64_t) override { return true; }
 };
 
 const SimulatedTableSettings kTable{std::vector<double>{0.1, 0.5, 1.0, 5.0}, 40.0, 100000};

@@ -103,6 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"BalanceAtTheFloorAfterTheLastBet", {1, 100, 100, 26}, {0, 0}, false, 74}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
+TEST(ProgressionTable, StopsAtTheFirstBetThatNoBalanceBelowTheTargetAffords)
+{
+    // A floor of 0 and a target of 200: a bet of 13 * 21 = 273 needs 273.
+    const ProgressionTable table({1, 100, 100, 100});
+    ASSERT_EQ(table.factor_count(), 8u);
+    EXPECT_EQ(table.thresholds()[6], 169);
+    EXPECT_EQ(table.thresholds()[7], 273);
+    EXPECT_EQ(table.win_count(), 8u);
+}
+
 TEST(ProgressionRun, PlaysNoMoreThanItsBudgetAndResumes)
 {
     const ProgressionTable table({1, 100, 1000, 100});
