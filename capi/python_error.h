@@ -3,10 +3,12 @@
 // inside `guarded`, which turns whatever was thrown back into a Python exception.
 #pragma once
 
+#include "capi/interpreter_exit.h"
 #include "capi/py_ref.h"
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace capi {
 
@@ -60,12 +62,15 @@ inline int check_status(int status)
 // std::overflow_error OverflowError, std::bad_alloc MemoryError, anything else RuntimeError.
 void set_python_error_from_current_exception() noexcept;
 
-// Runs an entry point's body; a C++ exception never escapes into the interpreter.
+// Runs an entry point's body; a C++ exception never escapes into the interpreter. Only the end of
+// the thread by the exiting interpreter passes, as it must (interpreter_exit.h).
 template <class Body>
-PyObject* guarded(Body&& body) noexcept
+PyObject* guarded(Body&& body)
 {
     try {
         return body().release();
+    } catch (const ThreadEnd&) {
+        throw;
     } catch (...) {
         set_python_error_from_current_exception();
         return nullptr;

@@ -21,11 +21,12 @@ PyMethodDef entry_point_defs[] = {
      METH_VARARGS | METH_KEYWORDS, nullptr},
 };
 
-int exec_module(PyObject* module) noexcept
+int exec_module(PyObject* module)
 {
     using capi::bind;
     using capi::import;
     return capi::exec_status([module] {
+        capi::watch_interpreter_exit();
         bind(module, "Spin_Pilot", import("Spin_Pilot"));
         bind(module, "time", import("time"));
         bind(module, "random", import("random"));

@@ -199,7 +199,7 @@ capi::PyRef int_list(const std::vector<std::int64_t>& values)
     return list;
 }
 
-void close_after_failure(PyObject* file) noexcept
+void close_after_failure(PyObject* file)
 {
     try {
         capi::call_method(file, "close");
@@ -224,6 +224,8 @@ capi::PyRef read_form_data(PyObject* module, PyObject* file_path)
     capi::PyRef text;
     try {
         text = capi::call_method(file.get(), "read");
+    } catch (const capi::ThreadEnd&) {
+        throw;
     } catch (...) {
         close_after_failure(file.get());
         throw;
