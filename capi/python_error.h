@@ -39,6 +39,11 @@ private:
 // Throws a new exception of the interpreter's `type` (e.g. PyExc_TypeError) with `message`.
 [[noreturn]] void throw_python_error(PyObject* type, const std::string& message);
 
+// A str for a message made in C++ from UTF-8 pieces, outside text among them. What no stream could
+// write is shown by backslash escapes, as repr() shows it: the lone surrogates that utf8() keeps,
+// and bytes that are no UTF-8 at all. Every message and printed line goes through it.
+PyRef message_text(std::string_view message);
+
 // Owns the result of a C-API call that returns a new reference; throws on failure.
 inline PyRef check(PyObject* result)
 {
