@@ -8,6 +8,7 @@
 #include "strategy/module/whole_numbers.h"
 #include "strategy/session/session_driver.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -35,6 +36,19 @@ namespace {
 constexpr char kFormDataFolder[] = "Brightwell_Roulette";
 constexpr char kFormDataFile[] = "form_data.txt";
 constexpr double kFormDataPoll = 0.1;
+
+constexpr const char* kFunction = "Deep_Harbor_Strategy";
+
+// The stop tests compare the balance with these: NaN would pass every test, so a session would
+// never stop. An infinite value keeps its meaning, no limit on that side.
+double money_limit(const char* name, PyObject* value)
+{
+    const double limit = number_argument(kFunction, name, value);
+    if (std::isnan(limit)) {
+        throw std::invalid_argument(std::string(kFunction) + "() argument '" + name + "' must not be NaN");
+    }
+    return limit;
+}
 
 std::string casino_name(PyObject* casino)
 {
@@ -103,12 +117,11 @@ PyObject* deep_harbor_strategy(PyObject* module, PyObject* args, PyObject* kwarg
         return nullptr;
     }
     return capi::guarded([&] {
-        constexpr const char* kFunction = "Deep_Harbor_Strategy";
         const SessionSettings settings{casino_name(casino),
                                        number_argument(kFunction, "base_unit", base_unit),
-                                       number_argument(kFunction, "initial_balance", initial_balance),
-                                       number_argument(kFunction, "goal", goal),
-                                       number_argument(kFunction, "max_loss", max_loss),
+                                       money_limit("initial_balance", initial_balance),
+                                       money_limit("goal", goal),
+                                       money_limit("max_loss", max_loss),
                                        capi::truth(live_stats)};
         const StrategyOptions options = session_options(module, number);
         PythonSessionHost host(module, {capi::PyRef::borrow(casino), capi::PyRef::borrow(table),
