@@ -2,8 +2,23 @@
 
 #include "capi/call.h"
 
+#include <fcntl.h>
+
+#include <stdexcept>
+
 namespace deep_harbor::installer {
 namespace {
+
+// Opening never waits: a named pipe would otherwise block the host in open until some other
+// program wrote to it. Binary at the descriptor level: the text file above it reads line breaks.
+constexpr int kReadFlags = O_RDONLY
+#ifdef O_NONBLOCK
+                           | O_NONBLOCK
+#endif
+#ifdef O_BINARY
+                           | O_BINARY
+#endif
+    ;
 
 capi::PyRef import(const char* name)
 {
@@ -17,27 +32,60 @@ capi::PyRef open_text(PyObject* file, const char* mode)
 
 // Clean-up on a path where an error is already on its way out, and takes precedence.
 template <class Step>
-void quietly(Step step) noexcept
+void quietly(Step step)
 {
     try {
         step();
+    } catch (const capi::ThreadEnd&) {
+        throw;
     } catch (...) {
     }
 }
 
-void write_and_sync(PyObject* os, PyObject* descriptor, std::string_view text)
+// A text file over an open descriptor, which the file then owns; the descriptor is closed when no
+// file could be made.
+capi::PyRef open_descriptor(PyObject* os, PyObject* descriptor, const char* mode)
 {
-    capi::PyRef file;
     try {
-        file = open_text(descriptor, "w");
+        return open_text(descriptor, mode);
+    } catch (const capi::ThreadEnd&) {
+        throw;
     } catch (...) {
         quietly([&] { capi::call_method(os, "close", descriptor); });
         throw;
     }
+}
+
+// The file opened for reading as text. Only a regular file is read: a named pipe or a device is
+// refused before anything is read from it.
+capi::PyRef open_regular_file(PyObject* path)
+{
+    const capi::PyRef os = import("os");
+    const capi::PyRef descriptor = capi::call_method(os.get(), "open", path, kReadFlags);
+    try {
+        const capi::PyRef status = capi::call_method(os.get(), "fstat", descriptor);
+        const capi::PyRef mode = capi::attr(status.get(), "st_mode");
+        if (!capi::truth(capi::call_method(import("stat").get(), "S_ISREG", mode).get())) {
+            throw std::invalid_argument("not a regular file: " + capi::repr(path));
+        }
+    } catch (const capi::ThreadEnd&) {
+        throw;
+    } catch (...) {
+        quietly([&] { capi::call_method(os.get(), "close", descriptor); });
+        throw;
+    }
+    return open_descriptor(os.get(), descriptor.get(), "r");
+}
+
+void write_and_sync(PyObject* os, PyObject* descriptor, std::string_view text)
+{
+    const capi::PyRef file = open_descriptor(os, descriptor, "w");
     try {
         capi::call_method(file.get(), "write", capi::from_utf8(text));
         capi::call_method(file.get(), "flush");
         capi::call_method(os, "fsync", capi::call_method(file.get(), "fileno"));
+    } catch (const capi::ThreadEnd&) {
+        throw;
     } catch (...) {
         quietly([&] { capi::call_method(file.get(), "close"); });
         throw;
@@ -49,10 +97,12 @@ void write_and_sync(PyObject* os, PyObject* descriptor, std::string_view text)
 
 std::string read_text(PyObject* path)
 {
-    const capi::PyRef file = open_text(path, "r");
+    const capi::PyRef file = open_regular_file(path);
     capi::PyRef text;
     try {
         text = capi::call_method(file.get(), "read");
+    } catch (const capi::ThreadEnd&) {
+        throw;
     } catch (...) {
         quietly([&] { capi::call_method(file.get(), "close"); });
         throw;
@@ -84,6 +134,8 @@ void replace_text(PyObject* path, std::string_view text)
         write_and_sync(os.get(), descriptor.get(), text);
         capi::call_method(os.get(), "chmod", temporary, permissions);
         capi::call_method(os.get(), "replace", temporary, target);
+    } catch (const capi::ThreadEnd&) {
+        throw;
     } catch (...) {
         quietly([&] { capi::call_method(os.get(), "remove", temporary); });
         throw;
