@@ -1,6 +1,7 @@
 """The installer's three insertion operations, called by the host: where the block goes, what
 is printed, and that the file is left as it was whenever the block was not added."""
 import os
+import pathlib
 import stat
 import subprocess
 import sys
@@ -35,6 +36,8 @@ def call_operation(folder, operation, content, anchor, block="<X>\n", then=""):
     pytest.param("add_code_after_line", b"target\n", "Target", "<X>\n", UNCHANGED, [NOT_FOUND.format("Target")],
                  id="case_counts"),
     pytest.param("add_code_after_line", b"", "T", "<X>\n", UNCHANGED, [NOT_FOUND.format("T")], id="empty_file"),
+    pytest.param("add_code_after_line", b"T\n", "T\udcff", "<X>\n", UNCHANGED, [NOT_FOUND.format("T\\udcff")],
+                 id="anchor_that_no_stream_can_write_is_shown_escaped"),
     pytest.param("add_code_after_line", b"A\nT", "T", "\nX\n", "A\nT\nX\n", [],
                  id="last_line_without_break_still_gets_its_own_line"),
     pytest.param("add_code_after_two_lines", b"A\nT\nB\nC\n", "T", "<X>\n", "A\nT\nB\n<X>\nB\nC\n", [],
@@ -66,6 +69,22 @@ def test_missing_file_is_reported_and_not_created(tmp_path):
     """)
     assert lines == [f"An error occurred: [Errno 2] No such file or directory: '{tmp_path / 'absent.html'}'"]
     assert list(tmp_path.iterdir()) == []
+
+
+@pytest.mark.skipif(not hasattr(os, "mkfifo"), reason="no named pipes here")
+@pytest.mark.parametrize("kind", ["named pipe", "folder", "device"])
+def test_a_file_that_is_not_a_regular_file_is_refused_without_waiting_on_it(tmp_path, kind):
+    path = tmp_path / "form.txt"
+    if kind == "named pipe":
+        os.mkfifo(path)
+    elif kind == "folder":
+        path.mkdir()
+    else:
+        path = pathlib.Path(os.devnull)
+    _, lines = import_installer(tmp_path / "no_host", then=f"""
+        installer.add_code_after_line({str(path)!r}, "x", "T")
+    """)
+    assert lines == [f"An error occurred: not a regular file: '{path}'"]
 
 
 @pytest.mark.parametrize("operation", ["add_code_after_line", "add_code_after_two_lines",
