@@ -44,7 +44,10 @@ test-sanitize:
 	cmake -S . -B $(SANITIZE_BUILD) -DPython_EXECUTABLE=$(PYTHON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DDEEP_HARBOR_SANITIZE=ON -DDEEP_HARBOR_BENCHMARKS=OFF
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	@# Each test binary once, not each test in a process of its own: a sanitized start costs a second.
+	for tests in $(SANITIZE_BUILD)/tests/cpp/deep_harbor_*_tests; do \
+		ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $$tests --gtest_brief=1 || exit 1; \
+	done
 	$(SANITIZED_PYTHON) PYTHONPATH=/usr/lib/python3/dist-packages DEEP_HARBOR_BUILD=$(abspath $(SANITIZE_BUILD)) \
 		$(PYTHON) -m pytest -q tests/py
 

@@ -16,12 +16,21 @@ namespace detail {
 // True while the thread waits for the lock; still true on the unwind of a thread that the wait ended.
 inline thread_local bool taking_lock = false;
 
-inline PyGILState_STATE ensure_lock()
+// `wait()`'s result, with the thread marked while it waits.
+template <class Wait>
+auto wait_for_lock(Wait wait)
 {
     taking_lock = true;
-    const PyGILState_STATE state = PyGILState_Ensure();
-    taking_lock = false;
-    return state;
+    try {
+        const auto taken = wait();
+        taking_lock = false;
+        return taken;
+    } catch (...) {
+        // The thread is being ended. Passed on from here, the innermost of our frames, the unwind is
+        // seen by the address sanitizer as a throw, which clears the stack's markings before frames of
+        // ours run their clean-ups; the interpreter's own forced unwind is not seen.
+        throw;
+    }
 }
 
 }  // namespace detail
@@ -34,9 +43,10 @@ public:
         if (detail::taking_lock) {
             return;  // a wait for the lock in this scope ended the thread
         }
-        detail::taking_lock = true;
-        PyEval_RestoreThread(state_);
-        detail::taking_lock = false;
+        detail::wait_for_lock([this] {
+            PyEval_RestoreThread(state_);
+            return state_;
+        });
     }
     GilRelease(const GilRelease&) = delete;
     GilRelease& operator=(const GilRelease&) = delete;
@@ -48,7 +58,7 @@ private:
 // Takes the lock back for a short while inside a GilRelease scope, e.g. to check signals.
 class GilReacquire {
 public:
-    GilReacquire() : state_(detail::ensure_lock()) {}
+    GilReacquire() : state_(detail::wait_for_lock(PyGILState_Ensure)) {}
     ~GilReacquire() { PyGILState_Release(state_); }
     GilReacquire(const GilReacquire&) = delete;
     GilReacquire& operator=(const GilReacquire&) = delete;

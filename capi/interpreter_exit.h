@@ -2,24 +2,25 @@
 // by the interpreter when it next tries to take the lock: the thread has no state any more, and
 // on glibc it is ended by a forced unwind of its stack (abi::__forced_unwind). For the process to
 // end as it would with the same loop written in Python, that unwind must
-//  - pass every catch (...) untouched: catch ThreadEnd first and rethrow it;
+//  - pass every catch (...) untouched: pass_thread_end() rethrows it;
 //  - meet no noexcept frame on its way (std::terminate);
 //  - touch no Python object: from the interpreter's exit on, PyRef lets its reference go.
 #pragma once
 
 #include <atomic>
-
-#if __has_include(<cxxabi.h>)
-#include <cxxabi.h>
-#endif
+#include <exception>
 
 namespace capi {
 
-#if __has_include(<cxxabi.h>)
-using ThreadEnd = abi::__forced_unwind;
-#else
-struct ThreadEnd {};  // the platform ends such a thread without unwinding it: never thrown
-#endif
+// Called first in every catch (...): rethrows the exception being handled when it is the thread's
+// forced end, which is no C++ exception (std::current_exception() holds nothing for it, and a
+// catch by its type would bind a reference to no object); returns for every C++ exception.
+inline void pass_thread_end()
+{
+    if (!std::current_exception()) {
+        throw;
+    }
+}
 
 namespace detail {
 inline std::atomic<bool> exit_started{false};

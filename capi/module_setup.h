@@ -38,9 +38,8 @@ int exec_status(Body&& body)
     try {
         body();
         return 0;
-    } catch (const ThreadEnd&) {
-        throw;
     } catch (...) {
+        pass_thread_end();
         set_python_error_from_current_exception();
         return -1;
     }

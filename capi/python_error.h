@@ -74,9 +74,8 @@ PyObject* guarded(Body&& body)
 {
     try {
         return body().release();
-    } catch (const ThreadEnd&) {
-        throw;
     } catch (...) {
+        pass_thread_end();
         set_python_error_from_current_exception();
         return nullptr;
     }

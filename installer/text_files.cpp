@@ -36,9 +36,8 @@ void quietly(Step step)
 {
     try {
         step();
-    } catch (const capi::ThreadEnd&) {
-        throw;
     } catch (...) {
+        capi::pass_thread_end();
     }
 }
 
@@ -48,9 +47,8 @@ capi::PyRef open_descriptor(PyObject* os, PyObject* descriptor, const char* mode
 {
     try {
         return open_text(descriptor, mode);
-    } catch (const capi::ThreadEnd&) {
-        throw;
     } catch (...) {
+        capi::pass_thread_end();
         quietly([&] { capi::call_method(os, "close", descriptor); });
         throw;
     }
@@ -68,9 +66,8 @@ capi::PyRef open_regular_file(PyObject* path)
         if (!capi::truth(capi::call_method(import("stat").get(), "S_ISREG", mode).get())) {
             throw std::invalid_argument("not a regular file: " + capi::repr(path));
         }
-    } catch (const capi::ThreadEnd&) {
-        throw;
     } catch (...) {
+        capi::pass_thread_end();
         quietly([&] { capi::call_method(os.get(), "close", descriptor); });
         throw;
     }
@@ -84,9 +81,8 @@ void write_and_sync(PyObject* os, PyObject* descriptor, std::string_view text)
         capi::call_method(file.get(), "write", capi::from_utf8(text));
         capi::call_method(file.get(), "flush");
         capi::call_method(os, "fsync", capi::call_method(file.get(), "fileno"));
-    } catch (const capi::ThreadEnd&) {
-        throw;
     } catch (...) {
+        capi::pass_thread_end();
         quietly([&] { capi::call_method(file.get(), "close"); });
         throw;
     }
@@ -101,9 +97,8 @@ std::string read_text(PyObject* path)
     capi::PyRef text;
     try {
         text = capi::call_method(file.get(), "read");
-    } catch (const capi::ThreadEnd&) {
-        throw;
     } catch (...) {
+        capi::pass_thread_end();
         quietly([&] { capi::call_method(file.get(), "close"); });
         throw;
     }
@@ -134,9 +129,8 @@ void replace_text(PyObject* path, std::string_view text)
         write_and_sync(os.get(), descriptor.get(), text);
         capi::call_method(os.get(), "chmod", temporary, permissions);
         capi::call_method(os.get(), "replace", temporary, target);
-    } catch (const capi::ThreadEnd&) {
-        throw;
     } catch (...) {
+        capi::pass_thread_end();
         quietly([&] { capi::call_method(os.get(), "remove", temporary); });
         throw;
     }

@@ -224,9 +224,8 @@ capi::PyRef read_form_data(PyObject* module, PyObject* file_path)
     capi::PyRef text;
     try {
         text = capi::call_method(file.get(), "read");
-    } catch (const capi::ThreadEnd&) {
-        throw;
     } catch (...) {
+        capi::pass_thread_end();
         close_after_failure(file.get());
         throw;
     }

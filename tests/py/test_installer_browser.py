@@ -10,7 +10,7 @@ import threading
 
 import pytest
 
-from conftest import ROOT
+from conftest import ROOT, SANITIZER_SETTINGS
 from installer_runs import copy_host_form, import_installer
 
 import form_server
@@ -49,7 +49,8 @@ def browser_run(tmp_path_factory):
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:
-        env = dict(os.environ, PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD="1",
+        env = dict({name: value for name, value in os.environ.items() if name not in SANITIZER_SETTINGS},
+                   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD="1",
                    FORM_ROOT_URL=f"http://127.0.0.1:{server.server_address[1]}/",
                    FORM_DATA_FILE=str(form_server.form_data_path(appdata)), SUBMISSION_FILE=str(submission))
         node = subprocess.run(["node", "--test", "--test-reporter=spec", str(BROWSER_TESTS)], cwd=ROOT, env=env,

@@ -9,7 +9,7 @@ import urllib.request
 
 import pytest
 
-from conftest import BUILD, ROOT
+from conftest import BUILD, ROOT, sanitizer_settings
 from installer_runs import FORM_FILES, copy_host_form, golden, native
 
 import form_server
@@ -18,7 +18,7 @@ CLI = ROOT / "cli" / "deep_harbor.py"
 
 
 def run_cli(*arguments):
-    env = {"DEEP_HARBOR_BUILD": str(BUILD), "PYTHONUTF8": "1", "PATH": "/usr/bin:/bin"}
+    env = {"DEEP_HARBOR_BUILD": str(BUILD), "PYTHONUTF8": "1", "PATH": "/usr/bin:/bin", **sanitizer_settings()}
     return subprocess.run([sys.executable, str(CLI), *arguments], env=env, capture_output=True, text=True,
                           timeout=60)
 
@@ -39,7 +39,7 @@ class ServedForm:
     def __init__(self, folder, appdata):
         self.process = subprocess.Popen(
             [sys.executable, str(CLI), "serve-form", str(folder), "--port", "0", "--appdata", str(appdata)],
-            env={"DEEP_HARBOR_BUILD": str(BUILD), "PATH": "/usr/bin:/bin"},
+            env={"DEEP_HARBOR_BUILD": str(BUILD), "PATH": "/usr/bin:/bin", **sanitizer_settings()},
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         first_line = self.process.stdout.readline()
         assert first_line.startswith("Serving "), first_line
