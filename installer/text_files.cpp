@@ -30,14 +30,21 @@ capi::PyRef open_text(PyObject* file, const char* mode)
     return capi::call(capi::attr(import("io").get(), "open").get(), file, mode);
 }
 
-// Clean-up on a path where an error is already on its way out, and takes precedence.
-template <class Step>
-void quietly(Step step)
+// `step()`'s result; when it throws, `undo` runs before the error goes on. The error on its way out
+// takes precedence: one of `undo` is dropped. A thread's forced end passes untouched.
+template <class Step, class Undo>
+auto undoing_on_failure(Step step, Undo undo) -> decltype(step())
 {
     try {
-        step();
+        return step();
     } catch (...) {
         capi::pass_thread_end();
+        try {
+            undo();
+        } catch (...) {
+            capi::pass_thread_end();
+        }
+        throw;
     }
 }
 
@@ -45,13 +52,8 @@ void quietly(Step step)
 // file could be made.
 capi::PyRef open_descriptor(PyObject* os, PyObject* descriptor, const char* mode)
 {
-    try {
-        return open_text(descriptor, mode);
-    } catch (...) {
-        capi::pass_thread_end();
-        quietly([&] { capi::call_method(os, "close", descriptor); });
-        throw;
-    }
+    return undoing_on_failure([&] { return open_text(descriptor, mode); },
+                              [&] { capi::call_method(os, "close", descriptor); });
 }
 
 // The file opened for reading as text. Only a regular file is read: a named pipe or a device is
@@ -60,32 +62,28 @@ capi::PyRef open_regular_file(PyObject* path)
 {
     const capi::PyRef os = import("os");
     const capi::PyRef descriptor = capi::call_method(os.get(), "open", path, kReadFlags);
-    try {
-        const capi::PyRef status = capi::call_method(os.get(), "fstat", descriptor);
-        const capi::PyRef mode = capi::attr(status.get(), "st_mode");
-        if (!capi::truth(capi::call_method(import("stat").get(), "S_ISREG", mode).get())) {
-            throw std::invalid_argument("not a regular file: " + capi::repr(path));
-        }
-    } catch (...) {
-        capi::pass_thread_end();
-        quietly([&] { capi::call_method(os.get(), "close", descriptor); });
-        throw;
-    }
+    undoing_on_failure(
+        [&] {
+            const capi::PyRef status = capi::call_method(os.get(), "fstat", descriptor);
+            const capi::PyRef mode = capi::attr(status.get(), "st_mode");
+            if (!capi::truth(capi::call_method(import("stat").get(), "S_ISREG", mode).get())) {
+                throw std::invalid_argument("not a regular file: " + capi::repr(path));
+            }
+        },
+        [&] { capi::call_method(os.get(), "close", descriptor); });
     return open_descriptor(os.get(), descriptor.get(), "r");
 }
 
 void write_and_sync(PyObject* os, PyObject* descriptor, std::string_view text)
 {
     const capi::PyRef file = open_descriptor(os, descriptor, "w");
-    try {
-        capi::call_method(file.get(), "write", capi::from_utf8(text));
-        capi::call_method(file.get(), "flush");
-        capi::call_method(os, "fsync", capi::call_method(file.get(), "fileno"));
-    } catch (...) {
-        capi::pass_thread_end();
-        quietly([&] { capi::call_method(file.get(), "close"); });
-        throw;
-    }
+    undoing_on_failure(
+        [&] {
+            capi::call_method(file.get(), "write", capi::from_utf8(text));
+            capi::call_method(file.get(), "flush");
+            capi::call_method(os, "fsync", capi::call_method(file.get(), "fileno"));
+        },
+        [&] { capi::call_method(file.get(), "close"); });
     capi::call_method(file.get(), "close");
 }
 
@@ -94,14 +92,8 @@ void write_and_sync(PyObject* os, PyObject* descriptor, std::string_view text)
 std::string read_text(PyObject* path)
 {
     const capi::PyRef file = open_regular_file(path);
-    capi::PyRef text;
-    try {
-        text = capi::call_method(file.get(), "read");
-    } catch (...) {
-        capi::pass_thread_end();
-        quietly([&] { capi::call_method(file.get(), "close"); });
-        throw;
-    }
+    const capi::PyRef text = undoing_on_failure([&] { return capi::call_method(file.get(), "read"); },
+                                                [&] { capi::call_method(file.get(), "close"); });
     capi::call_method(file.get(), "close");
     return capi::utf8(text.get());
 }
@@ -125,15 +117,13 @@ void replace_text(PyObject* path, std::string_view text)
     const capi::PyRef made = capi::call_method(import("tempfile").get(), "mkstemp", ".tmp", prefix, folder);
     const capi::PyRef descriptor = capi::check(PySequence_GetItem(made.get(), 0));
     const capi::PyRef temporary = capi::check(PySequence_GetItem(made.get(), 1));
-    try {
-        write_and_sync(os.get(), descriptor.get(), text);
-        capi::call_method(os.get(), "chmod", temporary, permissions);
-        capi::call_method(os.get(), "replace", temporary, target);
-    } catch (...) {
-        capi::pass_thread_end();
-        quietly([&] { capi::call_method(os.get(), "remove", temporary); });
-        throw;
-    }
+    undoing_on_failure(
+        [&] {
+            write_and_sync(os.get(), descriptor.get(), text);
+            capi::call_method(os.get(), "chmod", temporary, permissions);
+            capi::call_method(os.get(), "replace", temporary, target);
+        },
+        [&] { capi::call_method(os.get(), "remove", temporary); });
 }
 
 }  // namespace deep_harbor::installer

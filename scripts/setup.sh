@@ -21,8 +21,9 @@ apt_install() {
   fi
 }
 
-# chromium: Debian's browser, in which the browser tests run the host's form.
-apt_install cmake g++ make libgtest-dev libbenchmark-dev python3-pytest chromium
+# chromium: Debian's browser, in which the browser tests run the host's form; clang and its runtime
+# libraries (libFuzzer): the fuzz targets (make test-fuzz).
+apt_install cmake g++ make libgtest-dev libbenchmark-dev python3-pytest chromium clang libclang-rt-14-dev
 
 python=$(bash "$(dirname "$0")/python.sh")
 if ! "$python" -c 'import sys, tkinter; assert sys.version_info[:2] == (3, 12)' 2>/dev/null; then

@@ -12,12 +12,11 @@ import decimal
 import fractions
 import random
 
-import pytest
-
 from conftest import Recorder
 from virtual_table import VirtualTable, cents
 
 SESSIONS = 300
+SEED = 2024
 TABLE_LIMIT_CENTS = 10**6
 HOST_CALL_LIMIT = 50_000
 
@@ -270,10 +269,8 @@ def one_session(dh, rng, host):
     return "ended"
 
 
-@pytest.mark.parametrize("seed", [2024])
-def test_a_host_answering_junk_ends_each_session_normally_or_with_an_ordinary_error(dh, host, seed):
-    rng = random.Random(seed)
-    host.spin_pilot.backend = None
+def test_a_host_answering_junk_ends_each_session_normally_or_with_an_ordinary_error(dh, host):
+    rng = random.Random(SEED)
     ends = [one_session(dh, rng, host) for _ in range(SESSIONS)]
     # Both ends must be common, or the property was hardly tried.
     assert SESSIONS // 5 < ends.count("ended") < SESSIONS - SESSIONS // 5

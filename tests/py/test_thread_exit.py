@@ -44,8 +44,9 @@ def child_code(call):
 
 @pytest.mark.parametrize("call", CALLS)
 def test_the_process_ends_cleanly_when_python_exits_during_a_call_on_a_daemon_thread(call):
-    children = [subprocess.Popen([sys.executable, "-c", child_code(CALLS[call])], env=subprocess_env(BUILD, HOST_STANDIN),
-                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) for _ in range(RUNS)]
+    env = subprocess_env(BUILD, HOST_STANDIN)
+    children = [subprocess.Popen([sys.executable, "-c", child_code(CALLS[call])], env=env, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, text=True) for _ in range(RUNS)]
     ends = []
     for child in children:
         try:
