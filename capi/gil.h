@@ -9,6 +9,8 @@
 
 #include <Python.h>
 
+#include <utility>
+
 namespace capi {
 
 namespace detail {
@@ -16,55 +18,55 @@ namespace detail {
 // True while the thread waits for the lock; still true on the unwind of a thread that the wait ended.
 inline thread_local bool taking_lock = false;
 
-// `wait()`'s result, with the thread marked while it waits.
-template <class Wait>
-auto wait_for_lock(Wait wait)
+// The thread state that the thread's innermost GilRelease scope saved.
+inline thread_local PyThreadState* released_state = nullptr;
+
+// Takes the lock back with the state that the thread saved, the thread marked while it waits.
+inline void restore_thread(PyThreadState* state)
 {
     taking_lock = true;
     try {
-        const auto taken = wait();
-        taking_lock = false;
-        return taken;
+        PyEval_RestoreThread(state);
     } catch (...) {
         // The thread is being ended. Passed on from here, the innermost of our frames, the unwind is
         // seen by the address sanitizer as a throw, which clears the stack's markings before frames of
         // ours run their clean-ups; the interpreter's own forced unwind is not seen.
         throw;
     }
+    taking_lock = false;
 }
 
 }  // namespace detail
 
 class GilRelease {
 public:
-    GilRelease() noexcept : state_(PyEval_SaveThread()) {}
+    GilRelease() noexcept : state_(PyEval_SaveThread()), outer_(std::exchange(detail::released_state, state_)) {}
     ~GilRelease() noexcept(false)
     {
+        detail::released_state = outer_;
         if (detail::taking_lock) {
             return;  // a wait for the lock in this scope ended the thread
         }
-        detail::wait_for_lock([this] {
-            PyEval_RestoreThread(state_);
-            return state_;
-        });
+        detail::restore_thread(state_);
     }
     GilRelease(const GilRelease&) = delete;
     GilRelease& operator=(const GilRelease&) = delete;
 
 private:
     PyThreadState* state_;
+    PyThreadState* outer_;
 };
 
-// Takes the lock back for a short while inside a GilRelease scope, e.g. to check signals.
+// Takes the lock back for a short while inside a GilRelease scope of the same thread, e.g. to check
+// signals. It takes back the state that the scope saved, as the interpreter's own blocking calls do:
+// once the interpreter has finalized, that ends the thread, where PyGILState_Ensure would make a new
+// state for an interpreter that is gone.
 class GilReacquire {
 public:
-    GilReacquire() : state_(detail::wait_for_lock(PyGILState_Ensure)) {}
-    ~GilReacquire() { PyGILState_Release(state_); }
+    GilReacquire() { detail::restore_thread(detail::released_state); }
+    ~GilReacquire() { PyEval_SaveThread(); }
     GilReacquire(const GilReacquire&) = delete;
     GilReacquire& operator=(const GilReacquire&) = delete;
-
-private:
-    PyGILState_STATE state_;
 };
 
 }  // namespace capi

@@ -9,7 +9,7 @@ import pytest
 
 from conftest import BUILD, HOST_STANDIN, subprocess_env
 
-RUNS = 6
+RUNS = 10
 
 CALLS = {
     # No floor and an unreachable goal: the estimate runs until the thread is ended.
