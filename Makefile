@@ -12,7 +12,7 @@ FUZZERS := number_reading option_readings form_text
 # The interpreter is no sanitized program: the sanitizer runtime must come first, with libstdc++ (whose
 # exception functions the runtime wraps); child interpreters of the tests inherit both. The interpreter
 # allocates through malloc, where the runtime sees every object; its leaks at exit are not ours.
-SANITIZED_PYTHON := LD_PRELOAD="$(shell g++ -print-file-name=libasan.so) $(shell g++ -print-file-name=libstdc++.so)" \
+SANITIZED_PYTHON = LD_PRELOAD="$(shell g++ -print-file-name=libasan.so) $(shell g++ -print-file-name=libstdc++.so)" \
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 PYTHONMALLOC=malloc
 
 .PHONY: setup configure build test test-cpp test-py test-browser test-sanitize test-fuzz demo bench clean
