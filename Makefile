@@ -5,7 +5,17 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian's pytest runs under 3.12 from its dist-packages folder.
 PYTEST := PYTHONPATH=/usr/lib/python3/dist-packages DEEP_HARBOR_BUILD=$(abspath $(BUILD)) $(PYTHON) -m pytest
 
-.PHONY: setup configure build test test-cpp test-py test-browser demo bench clean
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 15
+FUZZERS := number_reading option_readings form_text
+# The interpreter is no sanitized program: the sanitizer runtime must come first, with libstdc++ (whose
+# exception functions the runtime wraps); child interpreters of the tests inherit both. The interpreter
+# allocates through malloc, where the runtime sees every object; its leaks at exit are not ours.
+SANITIZED_PYTHON = LD_PRELOAD="$(shell g++ -print-file-name=libasan.so) $(shell g++ -print-file-name=libstdc++.so)" \
+	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 PYTHONMALLOC=malloc
+
+.PHONY: setup configure build test test-cpp test-py test-browser test-sanitize test-fuzz demo bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -27,6 +37,34 @@ test-py:
 # The host form and the session report in chromium alone (also part of test-py).
 test-browser:
 	$(PYTEST) -q tests/py/test_installer_browser.py tests/py/test_session_report.py
+
+# Both modules and the C++ tests built with AddressSanitizer and UndefinedBehaviorSanitizer; the C++
+# tests run with leak detection, then the whole pytest suite runs against the sanitized modules.
+test-sanitize:
+	cmake -S . -B $(SANITIZE_BUILD) -DPython_EXECUTABLE=$(PYTHON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DDEEP_HARBOR_SANITIZE=ON -DDEEP_HARBOR_BENCHMARKS=OFF
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@# Each test binary once, not each test in a process of its own: a sanitized start costs a second.
+	for tests in $(SANITIZE_BUILD)/tests/cpp/deep_harbor_*_tests; do \
+		ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $$tests --gtest_brief=1 || exit 1; \
+	done
+	$(SANITIZED_PYTHON) PYTHONPATH=/usr/lib/python3/dist-packages DEEP_HARBOR_BUILD=$(abspath $(SANITIZE_BUILD)) \
+		$(PYTHON) -m pytest -q tests/py
+
+# Each libFuzzer target for FUZZ_SECONDS, from the corpus kept in fuzz/corpus; what it adds to the
+# corpus and any failing input stay in the fuzz build folder.
+test-fuzz:
+	cmake -S . -B $(FUZZ_BUILD) -DPython_EXECUTABLE=$(PYTHON) -DCMAKE_CXX_COMPILER=clang++ \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEEP_HARBOR_FUZZ=ON -DDEEP_HARBOR_TESTS=OFF -DDEEP_HARBOR_BENCHMARKS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZERS))
+	@for name in $(FUZZERS); do \
+		mkdir -p $(FUZZ_BUILD)/corpus/$$name $(FUZZ_BUILD)/failures; \
+		echo "fuzz_$$name: $(FUZZ_SECONDS) s"; \
+		$(FUZZ_BUILD)/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+			-artifact_prefix=$(FUZZ_BUILD)/failures/$$name- $(FUZZ_BUILD)/corpus/$$name fuzz/corpus/$$name \
+			2>$(FUZZ_BUILD)/fuzz_$$name.log || { tail -n 40 $(FUZZ_BUILD)/fuzz_$$name.log; exit 1; }; \
+		grep -E '^(stat::number_of_executed_units|Done)' $(FUZZ_BUILD)/fuzz_$$name.log; \
+	done
 
 demo: setup build
 	DEEP_HARBOR_BUILD=$(abspath $(BUILD)) $(PYTHON) cli/deep_harbor.py demo

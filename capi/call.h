@@ -94,14 +94,7 @@ PyRef call_method(PyObject* object, PyObject* name, const Args&... args)
 template <class Name, class Body>
 auto closing(PyObject* object, Name close_method, Body&& body)
 {
-    auto result = [&] {
-        try {
-            return body();
-        } catch (...) {
-            tolerating_errors([&] { call_method(object, close_method); });
-            throw;
-        }
-    }();
+    auto result = undoing_on_failure(body, [&] { call_method(object, close_method); });
     call_method(object, close_method);
     return result;
 }

@@ -15,7 +15,7 @@ void print_line(std::string_view line)
     const PyRef held = PyRef::borrow(stdout_stream);
     std::string text(line);
     text += '\n';
-    call_method(stdout_stream, "write", std::string_view(text));
+    call_method(stdout_stream, "write", message_text(text));
     call_method(stdout_stream, "flush");
 }
 

@@ -24,14 +24,16 @@ void bind_functions(PyObject* module, PyMethodDef (&defs)[Count])
     }
 }
 
-// Runs an exec slot's body: 0 when it completed, -1 with the Python error set when it threw.
+// Runs an exec slot's body: 0 when it completed, -1 with the Python error set when it threw. Not
+// noexcept: an import on a daemon thread may meet the interpreter's exit (interpreter_exit.h).
 template <class Body>
-int exec_status(Body&& body) noexcept
+int exec_status(Body&& body)
 {
     try {
         body();
         return 0;
     } catch (...) {
+        pass_thread_end();
         set_python_error_from_current_exception();
         return -1;
     }

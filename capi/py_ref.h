@@ -1,6 +1,8 @@
 // Owning handle for one strong reference to an interpreter object.
 #pragma once
 
+#include "capi/interpreter_exit.h"
+
 #include <Python.h>
 
 #include <utility>
@@ -17,7 +19,13 @@ public:
         std::swap(object_, other.object_);
         return *this;
     }
-    ~PyRef() { Py_XDECREF(object_); }
+    // A thread that the exiting interpreter ends unwinds through here without a thread state.
+    ~PyRef()
+    {
+        if (object_ != nullptr && !interpreter_exiting()) {
+            Py_DECREF(object_);
+        }
+    }
 
     // Takes over a reference that the caller owns (a "new reference" of the C API).
     static PyRef steal(PyObject* object) noexcept { return PyRef(object); }

@@ -3,10 +3,12 @@
 // inside `guarded`, which turns whatever was thrown back into a Python exception.
 #pragma once
 
+#include "capi/interpreter_exit.h"
 #include "capi/py_ref.h"
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace capi {
 
@@ -36,6 +38,11 @@ private:
 
 // Throws a new exception of the interpreter's `type` (e.g. PyExc_TypeError) with `message`.
 [[noreturn]] void throw_python_error(PyObject* type, const std::string& message);
+
+// A str for a message made in C++ from UTF-8 pieces, outside text among them. What no stream could
+// write is shown by backslash escapes, as repr() shows it: the lone surrogates that utf8() keeps,
+// and bytes that are no UTF-8 at all. Every message and printed line goes through it.
+PyRef message_text(std::string_view message);
 
 // Owns the result of a C-API call that returns a new reference; throws on failure.
 inline PyRef check(PyObject* result)
@@ -89,18 +96,34 @@ void tolerating_errors(Step&& step)
     }
 }
 
+// `step()`; when it fails, `undo()` runs before step's own error goes on (an ordinary error of the
+// undo is discarded; an interrupt in it goes on instead, as it would from a `finally` block).
+template <class Step, class Undo>
+auto undoing_on_failure(Step&& step, Undo&& undo) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (...) {
+        pass_thread_end();
+        tolerating_errors(undo);
+        throw;
+    }
+}
+
 // Sets the Python exception that matches the C++ exception being handled:
 // PythonError is restored; std::invalid_argument and std::domain_error become ValueError,
 // std::overflow_error OverflowError, std::bad_alloc MemoryError, anything else RuntimeError.
 void set_python_error_from_current_exception() noexcept;
 
-// Runs an entry point's body; a C++ exception never escapes into the interpreter.
+// Runs an entry point's body; a C++ exception never escapes into the interpreter. Only the end of
+// the thread by the exiting interpreter passes, as it must (interpreter_exit.h).
 template <class Body>
-PyObject* guarded(Body&& body) noexcept
+PyObject* guarded(Body&& body)
 {
     try {
         return body().release();
     } catch (...) {
+        pass_thread_end();
         set_python_error_from_current_exception();
         return nullptr;
     }

@@ -20,11 +20,12 @@ PyMethodDef (&operation_defs())[3]
     return defs;
 }
 
-int exec_module(PyObject* module) noexcept
+int exec_module(PyObject* module)
 {
     using capi::bind;
     using capi::import;
     return capi::exec_status([module] {
+        capi::watch_interpreter_exit();
         const capi::PyRef os = import("os");
         bind(module, "os", os);
         const capi::PyRef sys = import("sys");

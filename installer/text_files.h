@@ -10,7 +10,9 @@
 
 namespace deep_harbor::installer {
 
-// The file's whole content, as UTF-8. Throws capi::PythonError with the interpreter's error.
+// The file's whole content, as UTF-8. Throws capi::PythonError with the interpreter's error, and
+// std::invalid_argument, without waiting, for a file that is not a regular one (a named pipe, a
+// device, a folder).
 std::string read_text(PyObject* path);
 
 // Replaces the file's whole content with `text` (UTF-8). The text goes to a temporary file in

@@ -20,9 +20,10 @@ PyMethodDef (&function_defs())[5]
     return defs;
 }
 
-int exec_module(PyObject* module) noexcept
+int exec_module(PyObject* module)
 {
     return capi::exec_status([module] {
+        capi::watch_interpreter_exit();
         capi::bind_functions(module, function_defs());
         capi::bind(module, "DEFAULT_SPIN_CYCLE", capi::to_py(kDefaultSpinCycleSeconds));
         capi::bind(module, "DEFAULT_SPIN_CAP", capi::to_py(kDefaultSpinCap));

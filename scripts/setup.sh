@@ -24,8 +24,9 @@ apt_install() {
 # chromium: Debian's browser, in which the browser tests run the host's form and the session report.
 # xvfb, x11-apps (xwd): a private display and its screenshots, for the test of the live chart window.
 # parallel: GNU parallel, which runs a sweep's slices on this machine or on others (and whose local run
-# the tests check).
-apt_install cmake g++ make libgtest-dev libbenchmark-dev python3-pytest chromium xvfb x11-apps parallel
+# the tests check). clang and its runtime libraries (libFuzzer): the fuzz targets (make test-fuzz).
+apt_install cmake g++ make libgtest-dev libbenchmark-dev python3-pytest chromium xvfb x11-apps parallel clang \
+  libclang-rt-14-dev
 
 python=$(bash "$(dirname "$0")/python.sh")
 if ! "$python" -c 'import sys, tkinter; assert sys.version_info[:2] == (3, 12)' 2>/dev/null; then

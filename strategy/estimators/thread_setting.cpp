@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace deep_harbor {
@@ -16,9 +17,9 @@ unsigned estimate_thread_count(const std::optional<std::string>& setting)
     unsigned count = 0;
     const char* const end = text.data() + text.size();
     const auto parsed = std::from_chars(text.data(), end, count);
-    if (parsed.ec != std::errc() || parsed.ptr != end || count == 0) {
-        throw std::invalid_argument(std::string(kThreadsVariable) + " must be a positive whole number, not '" + text +
-                                    "'");
+    if (parsed.ec != std::errc() || parsed.ptr != end || count == 0 || count > kMostEstimateThreads) {
+        throw std::invalid_argument(std::string(kThreadsVariable) + " must be a whole number from 1 to " +
+                                    std::to_string(kMostEstimateThreads) + ", not '" + text + "'");
     }
     return count;
 }

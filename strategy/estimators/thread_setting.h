@@ -9,9 +9,13 @@ namespace deep_harbor {
 
 inline constexpr const char kThreadsVariable[] = "DEEP_HARBOR_THREADS";
 
-// The thread count for the variable's value, or for no value. A value that is not a positive
-// whole number (digits only) is refused with std::invalid_argument rather than ignored, so a
-// mistyped setting never passes unnoticed.
+// The most threads a setting may ask for: more than an estimate has runs (1000) could never help,
+// and each one is a real thread of the host's process.
+inline constexpr unsigned kMostEstimateThreads = 1024;
+
+// The thread count for the variable's value, or for no value. A value that is not a whole number
+// (digits only) from 1 to kMostEstimateThreads is refused with std::invalid_argument rather than
+// ignored, so a mistyped setting never passes unnoticed.
 unsigned estimate_thread_count(const std::optional<std::string>& setting);
 
 }  // namespace deep_harbor

@@ -22,11 +22,12 @@ PyMethodDef (&function_defs())[6]
     return defs;
 }
 
-int exec_module(PyObject* module) noexcept
+int exec_module(PyObject* module)
 {
     using capi::bind;
     using capi::import;
     return capi::exec_status([module] {
+        capi::watch_interpreter_exit();
         make_names(module);
         bind(module, "Spin_Pilot", import("Spin_Pilot"));
         bind(module, "time", import("time"));

@@ -8,7 +8,10 @@
 #include "strategy/module/whole_numbers.h"
 #include "strategy/session/session_driver.h"
 
+#include <cmath>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace deep_harbor::module {
 namespace {
@@ -28,6 +31,19 @@ constexpr char kStrategyDoc[] =
     "sequence (mode, n, progression, increment, dummy_every, dummy_type, seed_spins). At the end the\n"
     "session is recorded and reported through the host.";
 
+constexpr const char* kFunction = "Deep_Harbor_Strategy";
+
+// The stop tests compare the balance with these: NaN would pass every test, so a session would
+// never stop. An infinite value keeps its meaning, no limit on that side.
+double money_limit(const char* name, PyObject* value)
+{
+    const double limit = number_argument(kFunction, name, value);
+    if (std::isnan(limit)) {
+        throw std::invalid_argument(std::string(kFunction) + "() argument '" + name + "' must not be NaN");
+    }
+    return limit;
+}
+
 StrategyOptions session_options(const DeepHarbor& module, PyObject* number)
 {
     if (equals_zero(number)) {
@@ -40,12 +56,9 @@ capi::PyRef play(PyObject* module_object, const capi::Function<11>::Arguments& a
 {
     const auto [casino, table, currency, base_unit, initial_balance, goal, max_loss, number, to_addr, version,
                 live_stats] = arguments;
-    constexpr const char* kFunction = "Deep_Harbor_Strategy";
     const SessionSettings settings{number_argument(kFunction, "base_unit", base_unit),
-                                   number_argument(kFunction, "initial_balance", initial_balance),
-                                   number_argument(kFunction, "goal", goal),
-                                   number_argument(kFunction, "max_loss", max_loss),
-                                   slow_double_button(casino)};
+                                   money_limit("initial_balance", initial_balance), money_limit("goal", goal),
+                                   money_limit("max_loss", max_loss), slow_double_button(casino)};
     const bool shows_chart = capi::truth(live_stats);
     const DeepHarbor module(module_object);
     const StrategyOptions options = session_options(module, number);

@@ -108,7 +108,7 @@ std::int64_t bounded_exponent(const DecimalParts& parts)
     constexpr std::int64_t bound = std::int64_t{1} << 62;
     std::int64_t exponent = 0;
     for (const char c : parts.exponent_digits) {
-        exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), bound);
+        exponent = exponent > bound / 10 ? bound : std::min<std::int64_t>(exponent * 10 + (c - '0'), bound);
     }
     return parts.negative_exponent ? -exponent : exponent;
 }

@@ -6,7 +6,7 @@ import subprocess
 
 import pytest
 
-from conftest import ROOT
+from conftest import ROOT, SANITIZER_SETTINGS
 
 CHROMIUM = "/usr/bin/chromium"
 PLAYWRIGHT = ROOT / "node_modules" / "playwright-core" / "package.json"
@@ -27,7 +27,8 @@ def require_browser_tools():
 def run_browser_tests(name, **environment):
     """Runs tests/browser/NAME with the given environment; gives the finished node process."""
     require_browser_tools()
-    env = dict(os.environ, PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD="1",
-               **{key: str(value) for key, value in environment.items()})
+    # node and chromium run without the sanitizer runtime that a sanitized run preloads.
+    env = dict({name: value for name, value in os.environ.items() if name not in SANITIZER_SETTINGS},
+               PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD="1", **{key: str(value) for key, value in environment.items()})
     return subprocess.run(["node", "--test", "--test-reporter=spec", str(BROWSER_TESTS / name)], cwd=ROOT, env=env,
                           capture_output=True, text=True, timeout=300)

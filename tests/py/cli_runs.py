@@ -6,7 +6,7 @@ import signal
 import subprocess
 import sys
 
-from conftest import BUILD, ROOT
+from conftest import BUILD, ROOT, sanitizer_settings
 
 CLI = ROOT / "cli" / "deep_harbor.py"
 
@@ -17,7 +17,8 @@ class CommandLine:
 
     def environment(self, **settings):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.data_folder.parent),
-               "PYTHONUTF8": "1", "DEEP_HARBOR_BUILD": str(BUILD), "DEEP_HARBOR_DATA": str(self.data_folder)}
+               "PYTHONUTF8": "1", "DEEP_HARBOR_BUILD": str(BUILD), "DEEP_HARBOR_DATA": str(self.data_folder),
+               **sanitizer_settings()}
         env.update({name: str(value) for name, value in settings.items()})
         return env
 

@@ -16,6 +16,15 @@ for folder in (BUILD, HOST_STANDIN):
         sys.path.insert(0, str(folder))
 
 
+# A sanitized run (make test-sanitize) starts the interpreter with the sanitizer runtime preloaded:
+# child interpreters need the same settings, the programs that are not ours (node, chromium) none.
+SANITIZER_SETTINGS = ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS", "PYTHONMALLOC")
+
+
+def sanitizer_settings():
+    return {name: os.environ[name] for name in SANITIZER_SETTINGS if name in os.environ}
+
+
 def subprocess_env(*paths):
     """Environment for a child interpreter that sees only the given import folders."""
     env = dict(os.environ)

@@ -119,10 +119,11 @@ def test_the_count_does_not_depend_on_the_thread_count(dh, monkeypatch):
     assert estimates("1") == estimates("2") == estimates("7")
 
 
-@pytest.mark.parametrize("setting", ["0", "-2", "two", "1.5", ""])
-def test_a_thread_setting_that_is_not_a_positive_whole_number_is_refused(dh, monkeypatch, setting):
+@pytest.mark.parametrize("setting", ["0", "-2", "two", "1.5", "", "1025", "4294967295"])
+def test_a_thread_setting_that_is_not_a_whole_number_up_to_the_bound_is_refused(dh, monkeypatch, setting):
     monkeypatch.setenv("DEEP_HARBOR_THREADS", setting)
-    with pytest.raises(ValueError, match=f"^DEEP_HARBOR_THREADS must be a positive whole number, not '{setting}'$"):
+    message = f"^DEEP_HARBOR_THREADS must be a whole number from 1 to 1024, not '{setting}'$"
+    with pytest.raises(ValueError, match=message):
         quietly(dh.Deep_Harbor_Percentage, 1, 1000, 100, 500)
 
 

@@ -1,6 +1,7 @@
 """The installer's three insertion operations, called by the host: where the block goes, what
 is printed, and that the file is left as it was whenever the block was not added."""
 import os
+import pathlib
 import stat
 import subprocess
 import sys
@@ -30,6 +31,8 @@ def call_operation(folder, operation, content, anchor, block="<X>\n", then=""):
 # operation once through the host's call, the printed outcomes, and the file's text as read and written.
 @pytest.mark.parametrize("operation, content, anchor, block, expected, printed", [
     pytest.param("add_code_after_line", b"A\nT\nB\n", "T", "<X>\n", "A\nT<X>\nB\n", [], id="after_line"),
+    pytest.param("add_code_after_line", b"T\n", "T\udcff", "<X>\n", UNCHANGED, [NOT_FOUND.format("T\\udcff")],
+                 id="anchor_that_no_stream_can_write_is_shown_escaped"),
     pytest.param("add_code_after_two_lines", b"A\nT\nB\nC\n", "T", "<X>\n", "A\nT\nB\n<X>\nB\nC\n", [],
                  id="two_lines_repeats_the_next_line"),
     pytest.param("add_code_after_three_lines", b"A\nT\nB\nC\nD\nE\n", "T", "<X>\n",
@@ -59,6 +62,22 @@ def test_missing_file_is_reported_and_not_created(tmp_path):
     """)
     assert lines == [f"An error occurred: [Errno 2] No such file or directory: '{tmp_path / 'absent.html'}'"]
     assert list(tmp_path.iterdir()) == []
+
+
+@pytest.mark.skipif(not hasattr(os, "mkfifo"), reason="no named pipes here")
+@pytest.mark.parametrize("kind", ["named pipe", "folder", "device"])
+def test_a_file_that_is_not_a_regular_file_is_refused_without_waiting_on_it(tmp_path, kind):
+    path = tmp_path / "form.txt"
+    if kind == "named pipe":
+        os.mkfifo(path)
+    elif kind == "folder":
+        path.mkdir()
+    else:
+        path = pathlib.Path(os.devnull)
+    _, lines = import_installer(tmp_path / "no_host", then=f"""
+        installer.add_code_after_line({str(path)!r}, "x", "T")
+    """)
+    assert lines == [f"An error occurred: not a regular file: '{path}'"]
 
 
 @pytest.mark.parametrize("operation", ["add_code_after_line", "add_code_after_two_lines",

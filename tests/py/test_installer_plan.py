@@ -1,5 +1,6 @@
 """Importing the installer patches the host's form: our stand-in's form against golden files,
 forms that lack anchors or files, a second import, and where the form is looked for."""
+import os
 import shutil
 
 import pytest
@@ -87,12 +88,23 @@ def test_script_without_its_anchors_leaves_it_and_patches_the_page(tmp_path):
     assert form_bytes(host) == {"index.html": golden_form()["index.html"], "scripts.js": script}
 
 
-def test_missing_page_is_reported_for_both_its_steps_and_the_script_is_still_patched(tmp_path):
+def make_named_pipe(path):
+    path.unlink()
+    os.mkfifo(path)
+
+
+@pytest.mark.parametrize("spoil, error", [
+    pytest.param(lambda page: page.unlink(), "[Errno 2] No such file or directory: '{}'", id="missing"),
+    # Opened the ordinary way, a named pipe would block the host until something wrote to it.
+    pytest.param(make_named_pipe, "not a regular file: '{}'", id="named_pipe",
+                 marks=pytest.mark.skipif(not hasattr(os, "mkfifo"), reason="no named pipes here")),
+])
+def test_unreadable_page_is_reported_for_both_its_steps_and_the_script_is_still_patched(tmp_path, spoil, error):
     host = copy_host_form(tmp_path / "host")
-    (host / "index.html").unlink()
+    spoil(host / "index.html")
     printed, _ = import_installer(host)
-    missing = f"An error occurred: [Errno 2] No such file or directory: '{host / 'index.html'}'"
-    assert printed == [missing, missing]
+    line = "An error occurred: " + error.format(host / "index.html")
+    assert printed == [line, line]
     assert (host / "scripts.js").read_bytes() == golden_form()["scripts.js"]
 
 

@@ -4,6 +4,7 @@ import datetime
 import fractions
 import itertools
 import json
+import math
 
 import pytest
 
@@ -319,6 +320,25 @@ def test_a_session_that_could_never_bet_is_refused_before_any_host_call(dh, host
     with pytest.raises(ValueError, match=message):
         play(dh, number, base_unit=base_unit)
     assert host.log == []
+
+
+@pytest.mark.parametrize("argument", ["initial_balance", "goal", "max_loss"])
+def test_a_nan_money_limit_is_refused_before_any_host_call(dh, host, table, argument):
+    # NaN compares false with every balance: no stop test would ever end the session.
+    def played(*spin):
+        raise RuntimeError("the session played")
+
+    table.on_spin = played
+    with pytest.raises(ValueError, match=rf"^Deep_Harbor_Strategy\(\) argument '{argument}' must not be NaN$"):
+        play(dh, PLAY_A_AT_ONCE, **{argument: math.nan})
+    assert host.log == []
+
+
+@pytest.mark.parametrize("limits, outcome", [({"goal": math.inf, "max_loss": 5}, "Table Limit"),
+                                             ({"goal": 1, "max_loss": math.inf}, "Won")])
+def test_an_infinite_limit_means_no_limit_on_that_side(dh, host, table, limits, outcome):
+    play(dh, PLAY_A_AT_ONCE, **limits)
+    assert record(table)[7] == outcome
 
 
 def test_money_arguments_must_be_numbers(dh, host, table):

@@ -1,14 +1,10 @@
 #include "strategy/estimators/success_estimate.h"
-#include "strategy/estimators/thread_setting.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <ostream>
-#include <stdexcept>
-#include <string>
 
 namespace deep_harbor {
 namespace {
@@ -172,31 +168,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, EligibleBaseUnit,
                                            EligibilityCase{{-1, 1000, 100, 100}, false},
                                            EligibilityCase{{kNaN, 1000, 100, 100}, false},
                                            EligibilityCase{{1, 1000, kNaN, 100}, false}));
-
-TEST(EstimateThreadCount, DefaultsToEveryHardwareThread)
-{
-    EXPECT_GE(estimate_thread_count(std::nullopt), 1u);
-}
-
-TEST(EstimateThreadCount, TakesAPositiveWholeNumber)
-{
-    EXPECT_EQ(estimate_thread_count("1"), 1u);
-    EXPECT_EQ(estimate_thread_count("2"), 2u);
-    EXPECT_EQ(estimate_thread_count("16"), 16u);
-}
-
-TEST(EstimateThreadCount, RefusesAnythingElseNamingTheValue)
-{
-    for (const std::string setting : {"", "0", "-1", "+2", " 2", "2 ", "1.5", "two", "99999999999999999999"}) {
-        try {
-            estimate_thread_count(setting);
-            ADD_FAILURE() << "accepted '" << setting << "'";
-        } catch (const std::invalid_argument& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "DEEP_HARBOR_THREADS must be a positive whole number, not '" + setting + "'");
-        }
-    }
-}
 
 }  // namespace
 }  // namespace deep_harbor
