@@ -62,7 +62,7 @@ template <const auto& function>
 constexpr std::size_t parameter_count = std::tuple_size_v<std::remove_cv_t<decltype(function.parameters)>>;
 
 template <const auto& function>
-PyObject* call(PyObject* module, PyObject* args, PyObject* kwargs) noexcept
+PyObject* call(PyObject* module, PyObject* args, PyObject* kwargs)
 {
     static const ArgumentParser<parameter_count<function>> parser(function);
     typename Function<parameter_count<function>>::Arguments arguments{};

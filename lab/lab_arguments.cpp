@@ -161,14 +161,9 @@ SimulatedTableSettings table_value(const char* function, PyObject* chips, PyObje
 unsigned threads_value(const char* function, PyObject* threads)
 {
     if (absent(threads)) {
-        // Read through os.environ, as the estimators read it, so that a change made there counts.
-        const capi::PyRef environ = capi::attr(capi::import("os").get(), "environ");
-        const capi::PyRef setting = capi::call_method(environ.get(), "get", kThreadsVariable);
-        return estimate_thread_count(setting.get() == Py_None ? std::nullopt
-                                                              : std::optional<std::string>(capi::str(setting.get())));
+        return thread_count_from_environment();
     }
-    constexpr std::int64_t kMostThreads = 1024;
-    return static_cast<unsigned>(whole_value(argument_place(function, "threads"), threads, 1, kMostThreads));
+    return static_cast<unsigned>(whole_value(argument_place(function, "threads"), threads, 1, kMostEstimateThreads));
 }
 
 }  // namespace deep_harbor::lab

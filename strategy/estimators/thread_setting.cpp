@@ -1,6 +1,7 @@
 #include "strategy/estimators/thread_setting.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -22,6 +23,32 @@ unsigned estimate_thread_count(const std::optional<std::string>& setting)
                                     std::to_string(kMostEstimateThreads) + ", not '" + text + "'");
     }
     return count;
+}
+
+namespace {
+
+std::optional<std::string> environment_value(const char* name)
+{
+#ifdef _MSC_VER
+    char* value = nullptr;
+    std::size_t size = 0;
+    if (_dupenv_s(&value, &size, name) != 0 || value == nullptr) {
+        return std::nullopt;
+    }
+    std::string text(value);
+    std::free(value);
+    return text;
+#else
+    const char* const value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+#endif
+}
+
+}  // namespace
+
+unsigned thread_count_from_environment()
+{
+    return estimate_thread_count(environment_value(kThreadsVariable));
 }
 
 }  // namespace deep_harbor

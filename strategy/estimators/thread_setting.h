@@ -18,4 +18,9 @@ inline constexpr unsigned kMostEstimateThreads = 1024;
 // ignored, so a mistyped setting never passes unnoticed.
 unsigned estimate_thread_count(const std::optional<std::string>& setting);
 
+// The thread count for the variable as the process environment holds it now. The interpreter's
+// os.environ writes through to that environment, so a change made there counts; reading it here
+// costs well under a microsecond, going through os.environ several times a short estimate.
+unsigned thread_count_from_environment();
+
 }  // namespace deep_harbor

@@ -11,7 +11,6 @@
 #include "strategy/module/number_arguments.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -44,31 +43,6 @@ MoneySettings money_arguments(const char* function, PyObject* base_unit, PyObjec
     return money;
 }
 
-// The variable's value in the process environment, which os.environ writes through: reading it
-// there costs well under a microsecond, going through os.environ in Python several times more than
-// a typical estimate.
-std::optional<std::string> environment_value(const char* name)
-{
-#ifdef _MSC_VER
-    char* value = nullptr;
-    std::size_t size = 0;
-    if (_dupenv_s(&value, &size, name) != 0 || value == nullptr) {
-        return std::nullopt;
-    }
-    std::string text(value);
-    std::free(value);
-    return text;
-#else
-    const char* const value = std::getenv(name);
-    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-#endif
-}
-
-unsigned thread_count()
-{
-    return estimate_thread_count(environment_value(kThreadsVariable));
-}
-
 // Each estimate takes its seed from the module's `random`, so `random.seed` makes it reproducible.
 std::uint64_t estimate_seed(const DeepHarbor& module)
 {
@@ -87,7 +61,7 @@ std::uint64_t estimate_seed(const DeepHarbor& module)
 template <class Estimate>
 std::size_t count_with_lock_released(const DeepHarbor& module, const Estimate& estimate)
 {
-    const unsigned threads = thread_count();
+    const unsigned threads = thread_count_from_environment();
     const std::uint64_t seed = estimate_seed(module);
     const capi::GilRelease released;
     const auto check_signals = [] {

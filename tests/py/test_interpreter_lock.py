@@ -24,15 +24,20 @@ def test_another_thread_runs_while_an_estimate_runs():
         signal.signal(signal.SIGALRM, alarm)
         signal.setitimer(signal.ITIMER_REAL, 20)
         counted = 0
+        estimating = threading.Event()
 
         def count_then_stop():
+            # Counting takes many of the interpreter's switch intervals: the main thread, which
+            # has only to step into the estimate, is in it long before the count is done.
             global counted
-            for counted in range(1, 200_001):
+            estimating.wait()
+            for counted in range(1, 2_000_001):
                 pass
             _thread.interrupt_main()
 
         threading.Thread(target=count_then_stop, daemon=True).start()
         try:
+            estimating.set()
             Deep_Harbor.Deep_Harbor_Simulator(0.01, 1000, 1e12, float("inf"))
         except KeyboardInterrupt:
             print("stopped by the other thread after it counted", counted)
@@ -41,4 +46,4 @@ def test_another_thread_runs_while_an_estimate_runs():
     env["DEEP_HARBOR_THREADS"] = "1"
     child = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, timeout=60)
     assert child.returncode == 0, child.stderr
-    assert child.stdout == "stopped by the other thread after it counted 200000\n"
+    assert child.stdout == "stopped by the other thread after it counted 2000000\n"

@@ -30,7 +30,9 @@ def casino_name(dh, monkeypatch):
 
 
 @pytest.mark.parametrize("call, message", [
-    pytest.param(thread_setting, r"DEEP_HARBOR_THREADS must be a whole number from 1 to 1024, not '2\udcff'",
+    # The setting is read from the process environment, where os.environ put the surrogate back as
+    # the byte it stands for: a byte that is no UTF-8 shows as its escape.
+    pytest.param(thread_setting, r"DEEP_HARBOR_THREADS must be a whole number from 1 to 1024, not '2\xff'",
                  id="thread_setting"),
     pytest.param(base_unit_text, r"Deep_Harbor_Simulator() argument 'base_unit' must be above 0, not \udcff",
                  id="str_of_a_value"),
