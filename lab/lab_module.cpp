@@ -8,7 +8,7 @@ namespace deep_harbor::lab {
 namespace {
 
 // Made at the first load and kept for the process: the interpreter keeps pointers into it.
-PyMethodDef (&function_defs())[5]
+PyMethodDef (&function_defs())[6]
 {
     static PyMethodDef defs[] = {
         capi::method_def<option_facts>(),
@@ -16,6 +16,7 @@ PyMethodDef (&function_defs())[5]
         capi::method_def<grid_point_seed>(),
         capi::method_def<backtest>(),
         capi::method_def<sweep>(),
+        capi::method_def<exact_goal_chance_function>(),
     };
     return defs;
 }
@@ -39,7 +40,7 @@ PyModuleDef module_def = {
     PyModuleDef_HEAD_INIT,
     "deep_harbor_lab",
     "Deep Harbor's own tools beside the host's modules: backtests of the strategy on simulated tables,\n"
-    "sweeps over its settings, and the facts of its options.",
+    "sweeps over its settings, the facts of its options, and the exact chance of the estimators' scheme.",
     0,
     nullptr,  // functions are bound by the exec slot
     module_slots,

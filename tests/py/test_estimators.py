@@ -302,3 +302,45 @@ def test_ctrl_c_stops_an_endless_estimate(call, threads):
         child.wait()
     assert child.returncode == 0, err
     assert out.splitlines()[-1] == "interrupted"
+
+
+# --- the exact chance, as the lab module gives it to the command line -----------------------------
+
+@pytest.mark.parametrize("money, answer", [
+    ((0.1, 100, 10, 50), "exact"),                 # whole cents, no tie: one value
+    ((0.01, 1000, 200, 500), "bracket"),           # exact ties on a fine grid: a narrow bracket
+    ((0.1 + 0.2, 100, 5, 40), None),               # no grid of whole units holds 0.30000000000000004
+    ((1, 100, 5, math.inf), None),                 # no floor: no grid either
+])
+def test_the_exact_chance_is_a_pair_or_nothing(money, answer):
+    import deep_harbor_lab
+
+    chance = deep_harbor_lab.exact_goal_chance(*money)
+    if answer is None:
+        assert chance is None
+        return
+    lower, upper = chance
+    assert 0 < lower <= upper < 1
+    assert (lower == upper) == (answer == "exact")
+    assert upper - lower < 1e-4
+
+
+def test_the_exact_chance_agrees_with_the_percentage_drawn_from_it(dh):
+    import deep_harbor_lab
+
+    lower, upper = deep_harbor_lab.exact_goal_chance(0.2, 100, 5, 40)
+    random.seed(11)
+    shares = [quietly(dh.Deep_Harbor_Percentage, 0.2, 100, 5, 40) / 100 for _ in range(200)]
+    spread = math.sqrt(lower * (1 - lower) / (1000 * len(shares)))
+    assert abs(sum(shares) / len(shares) - lower) < 5 * spread
+
+
+@pytest.mark.parametrize("arguments, error, message", [
+    ((0, 100, 5, 40), ValueError, "argument 'base_unit' must be above 0, not 0"),
+    (("1", 100, 5, 40), TypeError, "argument 'base_unit' must be a number, not str"),
+])
+def test_the_exact_chance_refuses_what_no_run_could_play(arguments, error, message):
+    import deep_harbor_lab
+
+    with pytest.raises(error, match=message):
+        deep_harbor_lab.exact_goal_chance(*arguments)
