@@ -19,7 +19,7 @@ sys.path[:0] = [os.environ.get("DEEP_HARBOR_BUILD", str(ROOT / "build")), str(RO
 import deep_harbor_lab as lab  # noqa: E402
 import plain_python_session  # noqa: E402
 from plain_python_table import NoWaiting, PlainTable  # noqa: E402
-from virtual_table import chip_rack  # noqa: E402
+from tables import chip_rack  # noqa: E402
 
 TABLE = ("Brightwell", "Auto Roulette", "EUR")
 CHIPS = chip_rack(*TABLE)
