@@ -11,10 +11,11 @@ import argparse
 import csv
 import json
 
-import deep_harbor_lab
 import option_flags
+import settings
 import simulated_table_flags
-from one_line_errors import fail, failures_in_one_line, refuse_in_one_line
+from failures import Failure
+from progress import Progress
 
 DEFAULT_SESSIONS = 10000
 ENDINGS = [("won", "Won"), ("lost", "Lost"), ("table_limit", "Table Limit"), ("tied", "Tied"),
@@ -28,37 +29,44 @@ ROW_FIELDS = ["session", "ending", "final_balance", "spins", "table_time", "deep
 def register(commands):
     parser = commands.add_parser("backtest", help="backtest the strategy over many simulated sessions",
                                  description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    refuse_in_one_line(parser)
-    option_flags.add_option_flags(parser)
-    option_flags.add_money_flags(parser)
-    simulated_table_flags.add_table_flags(parser, DEFAULT_SESSIONS, "sessions to play", "seed of the random wheel")
-    parser.add_argument("--json", action="store_true", help="print the summary as JSON")
-    parser.add_argument("--rows", metavar="FILE", help="also write one CSV row per session, in order, to FILE")
+    parser.add_flags_when_chosen(add_flags)
     parser.set_defaults(run=run)
 
 
+def add_flags(parser):
+    option_flags.add_option_flags(parser)
+    settings.add_money_flags(parser)
+    settings.add_table_flags(parser)
+    simulated_table_flags.add_session_flags(parser, DEFAULT_SESSIONS, "sessions to play", "seed of the random wheel")
+    shown = parser.add_argument_group("what is shown and kept")
+    shown.add_argument("--json", action="store_true", help="print the summary as JSON")
+    shown.add_argument("--rows", metavar="FILE", help="also write one CSV row per session, in order, to FILE")
+
+
 def run(arguments):
-    prog = "deep_harbor backtest"
-    with failures_in_one_line(prog):
-        options, options_line = option_flags.options_from_arguments(arguments)
-        money, money_line = option_flags.money_from_arguments(arguments)
-        table, table_line = simulated_table_flags.table_from_arguments(arguments)
-        sessions, wheel = simulated_table_flags.sessions_from_arguments(arguments, DEFAULT_SESSIONS)
-        summary = deep_harbor_lab.backtest(money, options, **sessions, **table, rows=arguments.rows is not None)
+    options = option_flags.options_of(arguments)
+    table = settings.table_of(arguments)
+    money = settings.money_of(arguments, table)
+    simulated_table, table_line = simulated_table_flags.simulated_table(table, arguments)
+    sessions, wheel = simulated_table_flags.sessions_of(arguments, DEFAULT_SESSIONS)
+    with Progress("backtesting"):
+        summary = simulated_table_flags.play(simulated_table_flags.lab().backtest, money, options, **sessions,
+                                             **simulated_table, rows=arguments.rows is not None)
     rows = summary.pop("rows", None)
     if rows is not None:
-        write_rows(arguments.rows, rows, prog)
+        write_rows(arguments.rows, rows)
     if arguments.json:
-        summary["money"] = dict(zip((name for name, *_ in option_flags.MONEY), money))
-        summary["table"] = {"casino": arguments.casino, "table": arguments.table, "currency": arguments.currency,
-                            "chips": table["chips"]}
+        summary["money"] = money._asdict()
+        summary["table"] = {"casino": table.casino, "table": table.name, "currency": table.currency,
+                            "chips": simulated_table["chips"]}
         print(json.dumps(summary, indent=2))
     else:
-        print(report(summary, wheel, options_line, money_line, table_line))
+        # The options as the lab read them: those that the sessions played.
+        print(report(summary, wheel, table_line, money, option_flags.source_of(arguments)))
     return 0
 
 
-def write_rows(path, rows, prog):
+def write_rows(path, rows):
     try:
         with open(path, "w", newline="", encoding="utf-8") as file:
             writer = csv.DictWriter(file, ROW_FIELDS, extrasaction="ignore")
@@ -66,13 +74,13 @@ def write_rows(path, rows, prog):
             for number, row in enumerate(rows, 1):
                 writer.writerow({"session": number, **row})
     except OSError as error:
-        fail(prog, f"--rows: cannot write {path}: {error}")
+        raise Failure(f"--rows: cannot write {path}: {error}") from None
 
 
-def report(summary, wheel, options_line, money_line, table_line):
-    lines = [f"Backtest of Reze Ziraze: {summary['sessions']} sessions on {wheel}",
-             f"options: {options_line}", f"money:   {money_line}", f"table:   {table_line}", "",
-             f"{'outcome':<12} {'sessions':>9} {'share':>8}   {summary['interval']} interval"]
+def report(summary, wheel, table_line, money, options_source):
+    lines = [f"Backtest of Reze Ziraze: {summary['sessions']} sessions on {wheel}", f"  table: {table_line}",
+             f"  money: {settings.money_text(money)}", *option_flags.option_lines(summary["options"], options_source),
+             "", f"{'outcome':<12} {'sessions':>9} {'share':>8}   {summary['interval']} interval"]
     for key, label in ENDINGS:
         share = summary["shares"][key]
         lines.append(f"{label:<12} {summary[key]:>9} {percent(share['share']):>8}   "

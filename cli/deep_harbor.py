@@ -1,5 +1,6 @@
-"""Deep Harbor's command-line front end: estimates, sessions on the virtual table and the
-host form, on this machine, through the built extension modules and the host stand-in."""
+"""Deep Harbor's command-line front end: sessions on the virtual table, estimates, backtests and
+sweeps, and the host form, on this machine, through the built extension modules and the host
+stand-in."""
 import os
 import sys
 

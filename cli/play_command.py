@@ -3,7 +3,9 @@
 The table spins on its own betting cycle (a live table about once a minute, an automatic one every
 30 to 45 seconds); the session's waits and the table's run on a virtual clock, so that hours of table
 time play in seconds, unless --real-time is given. The player's cash is real: the table refuses a chip
-that the player cannot pay for. At the end, the session's balance is checked against the table's own
+that the player cannot pay for. The options are given one flag each, or taken from the host's form
+data (--form-data); every setting is read and checked before the session starts, and the options are
+shown as the session plays them. At the end, the session's balance is checked against the table's own
 ledger, its record and report mail are kept in the data folder, and a report page with the balance
 chart is written there."""
 import argparse
@@ -15,6 +17,7 @@ import pathlib
 import time
 
 import form_data
+import option_flags
 import paths
 import report_mail
 import session_files
@@ -29,25 +32,25 @@ from virtual_table import TableError, VirtualTable
 
 VERSION = "standin-1"  # the host's version value, handed through to its chip operations
 DEFAULT_MAIL_TO = "player@example.com"
-OPTION_NAMES = ("MODE", "MISSES", "PROGRESSION", "INCREMENT", "KEEP_ALIVE_EVERY", "KEEP_ALIVE_TYPE", "SEED_SPINS")
 
 
 def register(commands):
     parser = commands.add_parser("play", help="play a session on the virtual table", description=__doc__,
                                  formatter_class=argparse.RawDescriptionHelpFormatter)
-    settings.add_arguments(parser)
-    options = parser.add_argument_group("the strategy's options").add_mutually_exclusive_group()
-    options.add_argument("--options", nargs=7, metavar=OPTION_NAMES,
-                         help="the seven options, handed to the session as they are (default: the strategy's own "
-                              "defaults, as an empty form gives them)")
-    options.add_argument("--form-data", action="store_true",
-                         help="take the options from the host's form-data file, $APPDATA/Brightwell_Roulette/"
-                              "form_data.txt, as the host does with number 0; an empty file is waited for")
+    parser.add_flags_when_chosen(add_flags)
+    parser.set_defaults(run=run)
+
+
+def add_flags(parser):
+    option_flags.add_option_flags(parser)
+    parser.add_argument("--form-data", action="store_true",
+                        help="take the options from the host's form-data file, $APPDATA/Brightwell_Roulette/"
+                             "form_data.txt, as the host does with number 0, in place of the option flags; an empty "
+                             "file is waited for")
+    settings.add_money_flags(parser)
+    settings.add_table_flags(parser)
     table = parser.add_argument_group("the virtual table")
-    table.add_argument("--seed", type=int, default=2024, help="seed of the virtual wheel (default: %(default)s)")
-    table.add_argument("--spin-seconds", type=seconds,
-                       help="seconds from one spin to the next (default: the table's own: " + ", ".join(
-                           f"{t.casino} / {t.name} {t.cycle.spin_seconds:g} s" for t in tables.TABLES) + ")")
+    settings.add_seed_flag(table, "seed of the virtual wheel")
     table.add_argument("--real-time", action="store_true", help="wait the table's and the session's real pauses")
     shown = parser.add_argument_group("what is shown and kept")
     shown.add_argument("--quiet", action="store_true", help="print only the summary line")
@@ -58,26 +61,6 @@ def register(commands):
                        help=f"where the session records, report mails and reports go (default: ${paths.DATA_SETTING}, "
                             f"else ~/.local/share/deep-harbor)")
     shown.add_argument("--mail-to", default=DEFAULT_MAIL_TO, help="the report mail's recipient (default: %(default)s)")
-    parser.set_defaults(run=run)
-
-
-def seconds(text):
-    try:
-        value = float(text)
-    except ValueError:
-        raise argparse.ArgumentTypeError(f"not a number of seconds: {text!r}") from None
-    if not 1 <= value <= 3600:
-        raise argparse.ArgumentTypeError(f"a spin every {text} s: give 1 to 3600 seconds")
-    return value
-
-
-def session_options(arguments):
-    """The seven options that the session plays, handed to it as its `number`."""
-    return list(arguments.options) if arguments.options else list(default_options())
-
-
-def default_options():
-    return paths.import_built("Deep_Harbor").process_deep_harbor_data({})
 
 
 def run(arguments):
@@ -86,49 +69,63 @@ def run(arguments):
 
 
 def session(arguments):
-    """Plays the session that the arguments describe; gives its report's path."""
-    table = settings.checked_table(arguments)
+    """Plays the session that the arguments describe, once every setting is read and checked; gives
+    its report's path."""
+    options, source = option_flags.options_of(arguments), option_flags.source_of(arguments)
+    if arguments.form_data and option_flags.given_flags(arguments):
+        raise usage(f"--form-data takes the options from the form data: leave out "
+                    f"{' '.join(option_flags.given_flags(arguments))}")
+    table = settings.table_of(arguments)
+    money = settings.money_of(arguments, table)
+    seed = settings.seed_of(arguments)
     smtp = smtp_server()
     if arguments.chart and not os.environ.get("DISPLAY"):
         raise usage("--chart shows the chart in a window, but there is no display (DISPLAY is not set)")
     deep_harbor = paths.import_built("Deep_Harbor")
     session_report.check_chart_library()
     with form_data.for_the_session(deep_harbor) if arguments.form_data else contextlib.nullcontext() as form:
-        options = form.options if form else session_options(arguments)
-        source = f"from the form data in {form.path}" if form else (
-            "as given on the command line" if arguments.options else "the strategy's defaults")
-        return play(arguments, table, smtp, deep_harbor, options, source, 0 if form else options)
+        if form:
+            options, source = form.options, f"from the form data in {form.path}"
+        return play(SessionSetup(arguments, table, money, seed, options, source), smtp, deep_harbor,
+                    0 if form else list(options))
+
+
+@dataclasses.dataclass
+class SessionSetup:
+    """What a session plays with: the table, the money settings, the wheel's seed and the options,
+    with where they come from."""
+    arguments: argparse.Namespace
+    table: tables.Table
+    money: settings.Money
+    seed: int
+    options: tuple
+    options_source: str
 
 
 @dataclasses.dataclass
 class Played:
     """A session that has played, and what it played with."""
-    arguments: argparse.Namespace
-    table: tables.Table
-    cycle: tables.BettingCycle
-    options: tuple
-    options_source: str
+    setup: SessionSetup
     virtual: VirtualTable
     files: session_files.SessionFiles
     trace: "Trace"
 
 
-def play(arguments, table, smtp, deep_harbor, options, options_source, number):
+def play(setup, smtp, deep_harbor, number):
     """Plays the session with the options given as `number` (0: the form data) on a new virtual table."""
+    arguments, table, money = setup.arguments, setup.table, setup.money
     folder = arguments.data_folder or paths.data_folder()
-    files = session_files.SessionFiles(folder, new_session_name(folder, arguments.seed), smtp)
+    files = session_files.SessionFiles(folder, new_session_name(folder, setup.seed), smtp)
     clock = time if arguments.real_time else VirtualClock()
-    cycle = table.cycle if arguments.spin_seconds is None else table.cycle.every(arguments.spin_seconds)
     trace = Trace(arguments.quiet)
-    virtual = Spin_Pilot.use_table(VirtualTable(seed=arguments.seed, on_spin=trace.show, clock=clock, cycle=cycle,
-                                                cash=arguments.initial_balance, files=files))
+    virtual = Spin_Pilot.use_table(VirtualTable(seed=setup.seed, on_spin=trace.show, clock=clock, cycle=table.cycle,
+                                                cash=money.initial_balance, files=files))
     deep_harbor.time = clock
     if not arguments.quiet:
-        announce(table, cycle, arguments, options, options_source)
+        announce(setup)
     try:
-        deep_harbor.Deep_Harbor_Strategy(table.casino, table.name, table.currency, arguments.base_unit,
-                                         arguments.initial_balance, arguments.goal, arguments.max_loss, number,
-                                         arguments.mail_to, VERSION, arguments.chart)
+        deep_harbor.Deep_Harbor_Strategy(table.casino, table.name, table.currency, *money, number, arguments.mail_to,
+                                         VERSION, arguments.chart)
     except KeyboardInterrupt:
         raise Failure(f"stopped after {virtual.spins_played} spins of the table: {table_state(virtual)}",
                       STOPPED) from None
@@ -136,25 +133,26 @@ def play(arguments, table, smtp, deep_harbor, options, options_source, number):
         raise Failure(f"{error}; the session stopped there: {table_state(virtual)}") from None
     except (TypeError, ValueError) as error:
         raise Failure(f"the session did not play: {error}") from None
-    return close(Played(arguments, table, cycle, options, options_source, virtual, files, trace))
+    return close(Played(setup, virtual, files, trace))
 
 
 def close(played):
     """Prints how the session ended, checks it against the table's ledger and writes its report."""
-    arguments, table, cycle, virtual, files, trace = (played.arguments, played.table, played.cycle, played.virtual,
-                                                      played.files, played.trace)
+    arguments, table, virtual, files, trace = (played.setup.arguments, played.setup.table, played.virtual,
+                                               played.files, played.trace)
+    max_loss = played.setup.money.max_loss
     date, casino, label, base_unit, initial, goal, balance, outcome, duration = virtual.records[-1]
     spins, balances = virtual.balance_lists[-2:]
     session_cents = round((balance - initial) * 100)
     report_path = files.folder / "reports" / f"{files.session}.html"
-    chart = session_report.chart(spins, balances, virtual.spins, initial, goal, arguments.max_loss)
+    chart = session_report.chart(spins, balances, virtual.spins, initial, goal, max_loss)
     drawdown, peak_at, low_at = session_report.deepest_drawdown(balances)
     largest = max(virtual.spins, key=lambda spin: spin.numbers_cents, default=None)
     matches = session_cents == virtual.ledger_cents
     facts = [
         ("Outcome", strategy_texts.outcome_text(outcome)),
         ("Final balance", f"{balance:.2f} {table.currency} ({(balance - initial):+.2f})"),
-        ("Table", f"{table.casino} / {table.name}, {table.kind}, a spin every {cycle.spin_seconds:g} s"),
+        ("Table", settings.table_text(table)),
         ("Spins of the table", f"{virtual.spins_played}, of which the session read {spins[-1]}"),
         ("Table time", f"{duration}{' (virtual clock)' if not arguments.real_time else ''}"),
         ("Deepest drawdown", f"{drawdown:.2f} {table.currency}, from {balances[peak_at]:.2f} at spin "
@@ -165,14 +163,16 @@ def close(played):
         ("Table's own ledger", f"{virtual.ledger_cents / 100:+.2f}: "
                                + ("matches the session's balance" if matches else "DOES NOT match the balance")),
     ]
-    money = [("Base unit", f"{base_unit} {table.currency}"), ("Starting balance", f"{initial:.2f}"),
-             ("Goal", f"+{goal:.2f}: the session stops at {chart.goal:.2f}"),
-             ("Loss limit", f"{arguments.max_loss:.2f}: the session stops before falling below {chart.loss_limit:.2f}")]
+    # The session's own rounded values where it recorded them.
+    money = list(zip((setting.label for setting in settings.MONEY), (
+        f"{base_unit} {table.currency}", f"{initial:.2f}", f"+{goal:.2f}: the session stops at {chart.goal:.2f}",
+        f"{max_loss:.2f}: the session stops before falling below {chart.loss_limit:.2f}"), strict=True))
     mail = mail_status(files)
     session_report.write(report_path, session_report.Report(
         title=f"{label} at {casino} / {table.name}: {outcome}", outcome=strategy_texts.outcome_text(outcome),
         currency=table.currency, chart=chart, facts=facts, money=money,
-        options=strategy_texts.option_texts(played.options), options_source=played.options_source,
+        options=option_flags.option_texts(played.setup.options), options_flags=option_flags.flags_text(
+            played.setup.options), options_source=played.setup.options_source,
         record_columns=list(session_files.RECORD_COLUMNS),
         record=[files.session, date, casino, label, base_unit, initial, goal, balance, outcome, duration],
         mail_path=files.mail_path, mail_status=f"Report mail {mail}"))
@@ -203,13 +203,12 @@ def mail_status(files):
         f"written and sent through {server}"
 
 
-def announce(table, cycle, arguments, options, options_source):
-    print(f"Playing {strategy_texts.STRATEGY} at {table.casino} / {table.name} ({table.kind}, a spin every "
-          f"{cycle.spin_seconds:g} s{'' if arguments.real_time else ' of virtual time'}) in {table.currency}")
-    print(f"  money: {settings.money_text(arguments)}")
-    print(f"  options, {options_source}:")
-    for label, value in strategy_texts.option_texts(options):
-        print(f"    {label}: {value}")
+def announce(setup):
+    clock = "" if setup.arguments.real_time else " of virtual time"
+    print(f"Playing {strategy_texts.STRATEGY} at {settings.table_text(setup.table, clock)}")
+    print(f"  money: {settings.money_text(setup.money)}")
+    for line in option_flags.option_lines(setup.options, setup.options_source):
+        print(line)
 
 
 def table_state(virtual):

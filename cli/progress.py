@@ -8,7 +8,8 @@ and leaves no trace when the work is done. Off a terminal it writes nothing at a
         second()
         progress.advance()
 
-Lines printed on standard output while the bar is shown are printed above it."""
+Work that counts its own steps reports them with progress.reached(done, total). Lines printed on
+standard output while the bar is shown are printed above it."""
 import shutil
 import sys
 import threading
@@ -56,6 +57,11 @@ class Progress:
 
     def advance(self, steps=1):
         self.done += steps
+        self.draw()
+
+    def reached(self, done, total):
+        """For work that counts its own steps: `done` of `total` (None when it does not know)."""
+        self.done, self.total = done, total
         self.draw()
 
     def tick(self):

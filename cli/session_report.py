@@ -72,7 +72,8 @@ class Report:
     chart: Chart
     facts: list  # (label, text) pairs
     money: list
-    options: list
+    options: list  # (label, text) pairs
+    options_flags: str  # the command line's flags that play them
     options_source: str
     record_columns: list
     record: list
@@ -91,7 +92,9 @@ def render(report):
     parts = {
         "title": text(report.title), "outcome": text(report.outcome), "facts": rows(report.facts),
         "money": rows(report.money),
-        "options": f"<p>{text(report.options_source)}</p>{rows(report.options)}", "record": record, "mail": mail,
+        "options": f"<p>{text(report.options_source)}</p>{rows(report.options, 'options')}"
+                   f"<p>As flags: <code id=\"options-flags\">{text(report.options_flags)}</code></p>",
+        "record": record, "mail": mail,
         # In a script element only "</" could end it early; JSON may write "<" as \u003c.
         "session_data": json.dumps(data).replace("<", "\\u003c"),
         "chart_library_css": CHART_LIBRARY_CSS.read_text(encoding="utf-8"),
@@ -105,9 +108,10 @@ def write(path, report):
     path.write_text(render(report), encoding="utf-8")
 
 
-def rows(pairs):
-    return "<table>" + "".join(f"<tr><th>{text(label)}</th><td>{text(value)}</td></tr>" for label, value in pairs) \
-        + "</table>"
+def rows(pairs, table_id=None):
+    cells = "".join(f"<tr><th>{text(label)}</th><td>{text(value)}</td></tr>" for label, value in pairs)
+    opening = f'<table id="{table_id}">' if table_id else "<table>"
+    return f"{opening}{cells}</table>"
 
 
 def text(value):

@@ -1,45 +1,57 @@
-"""The settings that `play` and `estimate` share, each with its one default, and their checks: the
-table (casino, table, currency) and the money settings in the table's currency."""
-import argparse
-import math
+"""The settings that the commands share, each with its one default and its checks: the table
+(casino, table, currency, and the time from one spin to the next), the money settings in the
+table's currency, and the seed of a wheel. `play`, `estimate`, `backtest` and `sweep` take them
+from here, so that they take the same flags with the same defaults and refuse the same mistakes."""
+import collections
+import dataclasses
 
 import tables
 from failures import usage
+from setting_flags import Setting, add_flags, amount, amount_text, grid, seconds, values, whole_number
 
-DEFAULTS = {"casino": "Brightwell", "table": "Auto Roulette", "base_unit": 0.2, "initial_balance": 200.0,
-            "goal": 20.0, "max_loss": 100.0}
+DEFAULT_CASINO, DEFAULT_TABLE = "Brightwell", "Auto Roulette"
+DEFAULT_SEED = 1
+HIGHEST_SEED = 2**64 - 1  # the lab's wheels take a 64-bit seed
+SPIN_SECONDS = (1, 3600)  # the fewest and most seconds from one spin of a table to the next
 SLICE_NUMBERS = 19  # the numbers of a slice, each of which a wheel click covers with one base unit
 
+# In the order of the host's arguments.
+Money = collections.namedtuple("Money", "base_unit initial_balance goal max_loss")
+MONEY = (
+    Setting("base_unit", "base-unit", "Base unit", "stake per number of one wheel click; the table's chips must "
+            "make it", 0.2, amount, amount_text, "AMOUNT"),
+    Setting("initial_balance", "initial-balance", "Starting balance", "the player's money at the start", 200.0,
+            amount, amount_text, "AMOUNT"),
+    Setting("goal", "goal", "Goal", "the profit at which a session stops as Won", 20.0, amount, amount_text,
+            "AMOUNT"),
+    Setting("max_loss", "max-loss", "Loss limit", "the loss limit: a session stops before its balance would fall "
+            "below the starting balance minus this; at most the starting balance", 100.0, amount, amount_text,
+            "AMOUNT"),
+)
 
-def amount(text):
-    """An amount of money from the command line: a finite number."""
-    try:
-        value = float(text)
-    except ValueError:
-        raise argparse.ArgumentTypeError(f"not an amount of money: {text!r}") from None
-    if not math.isfinite(value):
-        raise argparse.ArgumentTypeError(f"not an amount of money: {text!r}")
-    return value
 
-
-def add_arguments(parser):
-    table = parser.add_argument_group("the table")
-    table.add_argument("--casino", default=DEFAULTS["casino"],
+def add_table_flags(parser, spin_cycle=True):
+    group = parser.add_argument_group("the table")
+    group.add_argument("--casino", default=DEFAULT_CASINO,
                        help=f"casino (default: %(default)s; the casinos are {', '.join(casinos())})")
-    table.add_argument("--table", default=DEFAULTS["table"],
+    group.add_argument("--table", default=DEFAULT_TABLE,
                        help=f"table (default: %(default)s; the tables are {', '.join(table_names())})")
-    table.add_argument("--currency", help="the table's currency, checked against the table (default: the table's)")
-    money = parser.add_argument_group("money settings, in the table's currency")
-    money.add_argument("--base-unit", type=amount, default=DEFAULTS["base_unit"],
-                       help="stake per number of one wheel click; the table's chips must make it "
-                            "(default: %(default)s)")
-    money.add_argument("--initial-balance", type=amount, default=DEFAULTS["initial_balance"],
-                       help="the player's money at the start (default: %(default)s)")
-    money.add_argument("--goal", type=amount, default=DEFAULTS["goal"],
-                       help="the profit at which the session stops (default: %(default)s)")
-    money.add_argument("--max-loss", type=amount, default=DEFAULTS["max_loss"],
-                       help="the loss limit: the session stops before the balance falls below the starting balance "
-                            "minus this; at most the starting balance (default: %(default)s)")
+    group.add_argument("--currency", help="the table's currency, checked against the table (default: the table's)")
+    if spin_cycle:
+        group.add_argument("--spin-cycle", metavar="SECONDS",
+                           help="table time from one spin to the next (default: the table's own: " + ", ".join(
+                               f"{table.casino} / {table.name} {table.cycle.spin_seconds:g} s"
+                               for table in tables.TABLES) + ")")
+
+
+def add_money_flags(parser, grid=False):
+    group = parser.add_argument_group("money settings, in the table's currency" +
+                                      (" (each takes one value or more)" if grid else ""))
+    add_flags(group, MONEY, grid)
+
+
+def add_seed_flag(group, meaning):
+    group.add_argument("--seed", metavar="S", help=f"{meaning} (default: {DEFAULT_SEED})")
 
 
 def casinos():
@@ -50,34 +62,64 @@ def table_names():
     return [f"{table.casino} / {table.name}" for table in tables.TABLES]
 
 
-def checked_table(arguments):
-    """The table that the arguments name, once the table and the money settings are found sound;
-    else a usage Failure that says which setting is wrong and why."""
+def table_of(arguments):
+    """The table that the flags name, its cycle set by --spin-cycle where the command has it; a usage
+    failure that says which setting is wrong and why."""
     try:
         table = tables.find(arguments.casino, arguments.table)
     except LookupError as error:
         raise usage(str(error)) from None
     if arguments.currency not in (None, table.currency):
         raise usage(f"{table.casino} / {table.name} plays in {table.currency}, not {arguments.currency}")
-    for flag, value in (("--base-unit", arguments.base_unit), ("--initial-balance", arguments.initial_balance),
-                        ("--goal", arguments.goal), ("--max-loss", arguments.max_loss)):
-        if value <= 0:
-            raise usage(f"{flag} must be above 0, not {value:g}")
-    if arguments.max_loss > arguments.initial_balance:
-        raise usage(f"--max-loss {arguments.max_loss:g} is more than the starting balance "
-                    f"{arguments.initial_balance:g}: the player cannot lose money they do not have")
-    if not tables.can_make(arguments.base_unit, table.chips):
-        raise usage(f"--base-unit {arguments.base_unit:g} cannot be made from the chips of {table.casino} / "
-                    f"{table.name}: {', '.join(f'{chip:g}' for chip in table.chips)}")
-    smallest_bet = round(SLICE_NUMBERS * arguments.base_unit, 2)
-    if smallest_bet > arguments.max_loss:
-        raise usage(f"one wheel click on the {SLICE_NUMBERS} numbers of a slice at --base-unit "
-                    f"{arguments.base_unit:g} costs {smallest_bet:g}, more than --max-loss {arguments.max_loss:g} "
-                    f"lets the session lose: it could never bet")
+    if getattr(arguments, "spin_cycle", None) is not None:
+        spin_seconds = seconds(arguments.spin_cycle, "--spin-cycle", *SPIN_SECONDS)
+        table = dataclasses.replace(table, cycle=table.cycle.every(spin_seconds))
     return table
 
 
-def money_text(arguments):
+def money_of(arguments, table):
+    """The money settings that the flags give, checked against each other and the table."""
+    money = Money(*values(arguments, MONEY))
+    check_money(money, table)
+    return money
+
+
+def money_grid(arguments):
+    """For each money setting, the values that its flag takes (grid=True); each checked on its own,
+    their combinations by check_money."""
+    return grid(arguments, MONEY)
+
+
+def check_money(money, table):
+    """A usage failure when the money settings cannot be played at `table`: a loss limit above the
+    starting balance, a base unit the table's chips cannot make, or one wheel click beyond the loss
+    limit. Each amount is above 0 already."""
+    base_unit, initial_balance, _, max_loss = (amount_text(value) for value in money)
+    if money.max_loss > money.initial_balance:
+        raise usage(f"--max-loss {max_loss} is more than the starting balance {initial_balance}: the player cannot "
+                    f"lose money they do not have")
+    if not tables.can_make(money.base_unit, table.chips):
+        raise usage(f"--base-unit {base_unit} cannot be made from the chips of {table.casino} / {table.name}: "
+                    f"{', '.join(amount_text(chip) for chip in table.chips)}")
+    smallest_bet = round(SLICE_NUMBERS * money.base_unit, 2)
+    if smallest_bet > money.max_loss:
+        raise usage(f"one wheel click on the {SLICE_NUMBERS} numbers of a slice at --base-unit {base_unit} costs "
+                    f"{amount_text(smallest_bet)}, more than --max-loss {max_loss} lets the session lose: it could "
+                    f"never bet")
+
+
+def seed_of(arguments):
+    return DEFAULT_SEED if arguments.seed is None else whole_number(arguments.seed, "--seed", 0, HIGHEST_SEED)
+
+
+def money_text(money):
     """The money settings as the commands show them."""
-    return (f"base unit {arguments.base_unit:g}, starting balance {arguments.initial_balance:.2f}, goal "
-            f"+{arguments.goal:.2f}, loss limit {arguments.max_loss:.2f}")
+    return (f"base unit {amount_text(money.base_unit)}, starting balance {money.initial_balance:.2f}, goal "
+            f"+{money.goal:.2f}, loss limit {money.max_loss:.2f}")
+
+
+def table_text(table, clock=""):
+    """The table as the commands show it: Brightwell / Auto Roulette (automatic table, a spin every
+    40 s`clock`) in EUR."""
+    return (f"{table.casino} / {table.name} ({table.kind}, a spin every {table.cycle.spin_seconds:g} s{clock}) in "
+            f"{table.currency}")

@@ -2,12 +2,14 @@
 
 Every option and money flag takes one value or more, and the grid is every combination of them:
 its points are numbered from 0 in the order of the flags below, the last flag's values varying
-fastest. Each point is backtested as `backtest` does it, with --sessions sessions on a random wheel
+fastest. Every point's settings are checked as `backtest` checks them before any point is played
+(a grid with a loss limit above a starting balance, say, is refused, naming the point). Each point
+is backtested as `backtest` does it, with --sessions sessions on a random wheel
 seeded from --seed and the point's number (the CSV gives each point's own seed, with which
 `backtest --seed` plays the very same sessions), or along a recorded table (--results). The points
 are written as CSV, ranked by the share of sessions Won (--rank-by goal) or by the mean profit per
-session (--rank-by profit), ties going to the lower point number. A progress bar is drawn on a
-terminal.
+session (--rank-by profit), ties going to the lower point number. A sweep that lasts more than a
+second draws a progress bar on a terminal.
 
 A grid too big for one machine is split into slices: --slice K/M takes the points whose number
 leaves K - 1 when divided by M. Each point's figures depend only on the seed and its number, so the
@@ -23,45 +25,55 @@ import csv
 import itertools
 import sys
 
-import deep_harbor_lab
 import option_flags
+import settings
 import simulated_table_flags
-from one_line_errors import fail, failures_in_one_line, refuse_in_one_line
-from option_flags import FACTS, MONEY, FlagError
+from failures import Failure, usage
+from progress import Progress
+from setting_flags import amount_text
 
 DEFAULT_SESSIONS = 1000
 RANKINGS = {"goal": ("won_share", "mean_profit"), "profit": ("mean_profit", "won_share")}
-OPTION_COLUMNS = [fact["flag"].replace("-", "_") for fact in FACTS]
-MONEY_COLUMNS = [name for name, *_ in MONEY]
+MONEY_COLUMNS = [setting.name for setting in settings.MONEY]
 FIGURE_COLUMNS = ["sessions", "won", "lost", "table_limit", "tied", "unfinished", "won_share", "won_low", "won_high",
                   "lost_share", "lost_low", "lost_high", "mean_profit", "mean_spins", "median_spins",
                   "mean_table_time", "deepest_drawdown", "mean_drawdown", "largest_stake",
                   "keep_alive_cost_per_session", "spins_total"]
-COLUMNS = ["rank", "point", "points", "seed", *OPTION_COLUMNS, *MONEY_COLUMNS, *FIGURE_COLUMNS]
 TOP_SHOWN = 5
 
 
 def register(commands):
     parser = commands.add_parser("sweep", help="backtest a grid of settings and rank them",
                                  description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    refuse_in_one_line(parser)
-    option_flags.add_option_flags(parser, grid=True)
-    option_flags.add_money_flags(parser, grid=True)
-    simulated_table_flags.add_table_flags(parser, DEFAULT_SESSIONS, "sessions of each point",
-                                          "the grid's seed, from which each point's is derived")
-    parser.add_argument("--rank-by", choices=sorted(RANKINGS), default="goal",
-                        help="goal: the share of sessions Won; profit: the mean profit per session (default: goal)")
-    parser.add_argument("--slice", metavar="K/M", help="only the points whose number leaves K - 1 divided by M")
-    parser.add_argument("--csv", metavar="FILE", help="where the ranked CSV goes (default: standard output)")
-    parser.add_argument("--merge", metavar="FILE", nargs="+",
-                        help="put the CSV files of a sweep's slices together, ranked, instead of sweeping")
+    parser.add_flags_when_chosen(add_flags)
     parser.set_defaults(run=run)
 
 
+def add_flags(parser):
+    option_flags.add_option_flags(parser, grid=True)
+    settings.add_money_flags(parser, grid=True)
+    settings.add_table_flags(parser)
+    simulated_table_flags.add_session_flags(parser, DEFAULT_SESSIONS, "sessions of each point",
+                                            "the grid's seed, from which each point's is derived")
+    ranked = parser.add_argument_group("the ranked points")
+    ranked.add_argument("--rank-by", choices=sorted(RANKINGS), default="goal",
+                        help="goal: the share of sessions Won; profit: the mean profit per session (default: goal)")
+    ranked.add_argument("--slice", metavar="K/M", help="only the points whose number leaves K - 1 divided by M")
+    ranked.add_argument("--csv", metavar="FILE", help="where the ranked CSV goes (default: standard output)")
+    ranked.add_argument("--merge", metavar="FILE", nargs="+",
+                        help="put the CSV files of a sweep's slices together, ranked, instead of sweeping")
+
+
+def option_columns():
+    return [setting.flag.replace("-", "_") for setting in option_flags.option_settings()]
+
+
+def columns():
+    return ["rank", "point", "points", "seed", *option_columns(), *MONEY_COLUMNS, *FIGURE_COLUMNS]
+
+
 def run(arguments):
-    prog = "deep_harbor sweep"
-    with failures_in_one_line(prog):
-        rows = merged_rows(arguments.merge) if arguments.merge else swept_rows(arguments)
+    rows = merged_rows(arguments.merge) if arguments.merge else swept_rows(arguments)
     ranked = rank(rows, arguments.rank_by)
     if arguments.csv is None:
         write_csv(sys.stdout, ranked)
@@ -70,25 +82,31 @@ def run(arguments):
         with open(arguments.csv, "w", newline="", encoding="utf-8") as file:
             write_csv(file, ranked)
     except OSError as error:
-        fail(prog, f"--csv: cannot write {arguments.csv}: {error}")
+        raise Failure(f"--csv: cannot write {arguments.csv}: {error}") from None
     print(f"{len(ranked)} points written to {arguments.csv}, ranked by {arguments.rank_by}; the best:")
     for row in ranked[:TOP_SHOWN]:
         profit = f"{float(row['mean_profit']):+.2f}" if row["mean_profit"] else "-"
-        settings = " ".join(f"{column} {row[column]}" for column in OPTION_COLUMNS + MONEY_COLUMNS)
+        shown = " ".join(f"{column} {row[column]}" for column in option_columns() + MONEY_COLUMNS)
         print(f"  {row['rank']:>4}. point {row['point']}: won {float(row['won_share']) * 100:.2f} %, "
-              f"mean profit {profit}; {settings}")
+              f"mean profit {profit}; {shown}")
     return 0
 
 
 # --- the grid ---------------------------------------------------------------------------------
 
-def grid_points(arguments):
-    """Every point of the grid as (number, money, options), and how many there are."""
-    dimensions = option_flags.option_grid_from_arguments(arguments) + option_flags.money_grid_from_arguments(arguments)
+def grid_points(arguments, table):
+    """Every point of the grid as (number, money, options), each checked as `backtest` checks its
+    settings, before any is played."""
+    options = option_flags.options_grid(arguments)
+    dimensions = options + settings.money_grid(arguments)
     points = []
     for index, values in enumerate(itertools.product(*dimensions)):
-        options, money = values[:len(FACTS)], values[len(FACTS):]
-        points.append((index, tuple(money), tuple(options)))
+        point_options, money = values[:len(options)], settings.Money(*values[len(options):])
+        try:
+            settings.check_money(money, table)
+        except Failure as failure:
+            raise usage(f"point {index} of the grid: {failure}") from None
+        points.append((index, money, point_options))
     return points
 
 
@@ -96,21 +114,20 @@ def slice_of(points, text):
     """The points of slice K/M."""
     parts = text.split("/")
     if len(parts) != 2 or not all(part.isdigit() for part in parts) or not 1 <= int(parts[0]) <= int(parts[1]):
-        raise FlagError(f"--slice must be K/M with 1 <= K <= M, as 2/8, not {text!r}")
+        raise usage(f"--slice must be K/M with 1 <= K <= M, as 2/8, not {text!r}")
     k, m = int(parts[0]), int(parts[1])
     return [point for point in points if point[0] % m == k - 1]
 
 
 def swept_rows(arguments):
-    points = grid_points(arguments)
+    table = settings.table_of(arguments)
+    points = grid_points(arguments, table)
     selected = points if arguments.slice is None else slice_of(points, arguments.slice)
-    table, _ = simulated_table_flags.table_from_arguments(arguments)
-    sessions, _ = simulated_table_flags.sessions_from_arguments(arguments, DEFAULT_SESSIONS)
-    bar = ProgressBar(sys.stderr)
-    try:
-        summaries = deep_harbor_lab.sweep(selected, **sessions, **table, progress=bar)
-    finally:
-        bar.finish()
+    simulated_table, _ = simulated_table_flags.simulated_table(table, arguments)
+    sessions, _ = simulated_table_flags.sessions_of(arguments, DEFAULT_SESSIONS)
+    with Progress("sweeping") as progress:
+        summaries = simulated_table_flags.play(simulated_table_flags.lab().sweep, selected, **sessions,
+                                               **simulated_table, progress=progress.reached)
     return [row_of(point, len(points), summary) for point, summary in zip(selected, summaries)]
 
 
@@ -132,9 +149,9 @@ def row_of(point, points, summary):
         "keep_alive_cost_per_session": summary["keep_alive_cost_per_session"], "spins_total": summary["spins_total"],
     }
     row = {"rank": "", "point": index, "points": points, "seed": summary["seed"]}
-    row.update((column, option_flags.option_text(fact, value))
-               for column, fact, value in zip(OPTION_COLUMNS, FACTS, options))
-    row.update(zip(MONEY_COLUMNS, map(option_flags.amount_text, money)))
+    row.update((column, setting.spell(value))
+               for column, setting, value in zip(option_columns(), option_flags.option_settings(), options))
+    row.update(zip(MONEY_COLUMNS, map(amount_text, money)))
     row.update(figures)
     return {column: text_of(value) for column, value in row.items()}
 
@@ -175,55 +192,27 @@ def merged_rows(paths):
         try:
             with open(path, newline="", encoding="utf-8") as file:
                 reader = csv.DictReader(file)
-                if reader.fieldnames != COLUMNS:
-                    raise FlagError(f"--merge: {path} is not a sweep's CSV: its columns differ")
+                if reader.fieldnames != columns():
+                    raise Failure(f"--merge: {path} is not a sweep's CSV: its columns differ")
                 for row in reader:
                     if points is not None and row["points"] != points:
-                        raise FlagError(f"--merge: {path} comes from a grid of {row['points']} points, the files "
-                                        f"before it from one of {points}")
+                        raise Failure(f"--merge: {path} comes from a grid of {row['points']} points, the files "
+                                      f"before it from one of {points}")
                     points = row["points"]
                     if row["point"] in seen:
-                        raise FlagError(f"--merge: point {row['point']} is in both {seen[row['point']]} and {path}")
+                        raise Failure(f"--merge: point {row['point']} is in both {seen[row['point']]} and {path}")
                     seen[row["point"]] = path
                     rows.append(row)
-        except OSError as error:
-            raise FlagError(f"--merge: cannot read {path}: {error}") from None
+        except (OSError, UnicodeDecodeError, csv.Error) as error:
+            raise Failure(f"--merge: cannot read {path}: {error}") from None
     missing = sorted(set(range(int(points or 0))) - {int(point) for point in seen})
     if missing:
         shown = ", ".join(map(str, missing[:10])) + (", ..." if len(missing) > 10 else "")
-        raise FlagError(f"--merge: {len(missing)} of the grid's {points} points are in none of the files: {shown}")
+        raise Failure(f"--merge: {len(missing)} of the grid's {points} points are in none of the files: {shown}")
     return rows
 
 
 def write_csv(file, rows):
-    writer = csv.DictWriter(file, COLUMNS, lineterminator="\n")
+    writer = csv.DictWriter(file, columns(), lineterminator="\n")
     writer.writeheader()
     writer.writerows(rows)
-
-
-class ProgressBar:
-    """A progress bar drawn on `stream` when it is a terminal, nothing otherwise."""
-
-    WIDTH = 30
-
-    def __init__(self, stream):
-        self.stream = stream
-        self.shown = stream.isatty()
-        self.drawn = False
-
-    def __call__(self, done, in_all):
-        if not self.shown:
-            return
-        if in_all:
-            filled = self.WIDTH * done // in_all
-            text = f"[{'#' * filled}{'.' * (self.WIDTH - filled)}] {done * 100 // in_all:3d} % of {in_all} sessions"
-        else:
-            text = f"{done} sessions"
-        self.stream.write(f"\rsweep: {text}")
-        self.stream.flush()
-        self.drawn = True
-
-    def finish(self):
-        if self.drawn:
-            self.stream.write("\n")
-            self.stream.flush()

@@ -112,10 +112,12 @@ def played_options_html(fields):
         return ""
     try:
         import Deep_Harbor
+        import deep_harbor_lab
     except ImportError as error:
         return f"<p id=\"played\">The options a session will play cannot be shown: {html_text(error)}</p>"
+    options = Deep_Harbor.process_deep_harbor_data(fields)
     rows = "".join(f"<tr><th>{html_text(label)}</th><td>{html_text(value)}</td></tr>"
-                   for label, value in strategy_texts.option_texts(Deep_Harbor.process_deep_harbor_data(fields)))
+                   for label, value in strategy_texts.option_texts(deep_harbor_lab.option_facts(), options))
     return f"<h2>What a session will play</h2><table id=\"played\">{rows}</table>"
 
 

@@ -1,13 +1,10 @@
-"""The strategy's options and the outcomes of its sessions in words, as the stand-in host shows them
-on its saved-options page, in its report mail and on the command line."""
+"""The strategy in words, as the stand-in host and the command line show it: its name, the options
+of a session and the outcomes of its sessions. An option is named by its label and its value spelt
+as the command line takes it, both from the option table's facts (deep_harbor_lab.option_facts()),
+so that the saved-options page, the command line and the session report use the same words."""
 
 STRATEGY = "Reze Ziraze"
-
-# The seven options, in the order in which a session takes them.
-OPTION_LABELS = ("Start mode", "Misses before a slice is played", "Progression (wheel clicks per step)",
-                 "Raise the unit after a failed progression", "Keep-alive bet after", "Keep-alive bet",
-                 "Past results read at the start")
-KEEP_ALIVE_BETS = {"red": "one minimum chip on red", "six_ds": "one minimum chip on each of the 6 double streets"}
+ON, OFF = "on", "off"
 
 OUTCOMES = {
     "Won": "the balance reached the goal",
@@ -19,14 +16,18 @@ OUTCOMES = {
 }
 
 
-def option_texts(options):
-    """(label, text) for each of the seven options as a session plays them."""
-    mode, misses, progression, increment, keep_alive_every, keep_alive_type, seed_spins = options
-    every = f"{keep_alive_every} spins without a bet" if keep_alive_every else "never (no keep-alive bets)"
-    steps = progression if isinstance(progression, (list, tuple)) else [progression]
-    values = (mode, str(misses), ", ".join(map(str, steps)), "yes" if increment else "no", every,
-              KEEP_ALIVE_BETS.get(keep_alive_type, str(keep_alive_type)), str(seed_spins))
-    return list(zip(OPTION_LABELS, values))
+def value_text(fact, value):
+    """An option's value as the command line spells it: immediate, 8, 1,2,4,8, on or off."""
+    if fact["kind"] == "on_off":
+        return ON if value else OFF
+    if fact["kind"] == "steps":
+        return ",".join(map(str, value))
+    return str(value)
+
+
+def option_texts(facts, options):
+    """(label, value) for each option of `options`, the options in the order of `facts`."""
+    return [(fact["label"], value_text(fact, value)) for fact, value in zip(facts, options, strict=True)]
 
 
 def outcome_text(outcome):

@@ -58,12 +58,18 @@ def find(casino, name):
     raise LookupError(f"no table {name!r} at {casino}: its tables are {', '.join(t.name for t in at_casino)}")
 
 
-def chip_rack(casino, name, currency):
-    """The chips of a table, as the host lists them; any other table gets the stand-in's usual rack."""
+def hosted(casino, name, currency):
+    """The table as the stand-in hosts it: the catalogue's table, or OTHER_TABLE (its chips and its
+    cycle) for any table, or currency, that the catalogue does not know."""
     for table in TABLES:
         if (table.casino, table.name, table.currency) == (casino, name, currency):
-            return list(table.chips)
-    return list(OTHER_TABLE.chips)
+            return table
+    return OTHER_TABLE
+
+
+def chip_rack(casino, name, currency):
+    """The chips of a table, as the host lists them."""
+    return list(hosted(casino, name, currency).chips)
 
 
 def cents(amount):

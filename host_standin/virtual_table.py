@@ -28,7 +28,8 @@ class Spin(typing.NamedTuple):
     numbers_cents: int
     keep_alive_cents: int  # stakes on red and on the double streets
     keep_alive_spots: int
-    paid_cents: int
+    keep_alive_paid_cents: int  # what the stakes on red and on the double streets won back
+    paid_cents: int  # on the numbers and the keep-alive spots together
     ledger_cents: int  # the table's ledger after the payout
 
 
@@ -108,22 +109,21 @@ class VirtualTable:
     def spin(self):
         result = self.wheel.randint(0, 36)
         self.history.append(result)
-        paid = numbers = numbers_cents = keep_alive_cents = keep_alive_spots = 0
+        numbers_paid = numbers = numbers_cents = keep_alive_paid = keep_alive_cents = keep_alive_spots = 0
         for spot, amount in self.bets.items():
             if spot[0] == "n":
                 numbers, numbers_cents = numbers + 1, numbers_cents + amount
-            else:
-                keep_alive_spots, keep_alive_cents = keep_alive_spots + 1, keep_alive_cents + amount
-            if spot == ("n", result):
-                paid += 36 * amount
-            elif spot == ("red",) and result in RED_NUMBERS:
-                paid += 2 * amount
+                numbers_paid += 36 * amount if spot[1] == result else 0
+                continue
+            keep_alive_spots, keep_alive_cents = keep_alive_spots + 1, keep_alive_cents + amount
+            if spot == ("red",) and result in RED_NUMBERS:
+                keep_alive_paid += 2 * amount
             elif spot[0] == "ds" and 1 <= result <= 36 and (result - 1) // 6 * 2 + 1 == spot[1]:
-                paid += 6 * amount
-        self.paid_cents += paid
+                keep_alive_paid += 6 * amount
+        self.paid_cents += numbers_paid + keep_alive_paid
         self.bets = {}
-        spin = Spin(len(self.spins) + 1, result, numbers, numbers_cents, keep_alive_cents, keep_alive_spots, paid,
-                    self.ledger_cents)
+        spin = Spin(len(self.spins) + 1, result, numbers, numbers_cents, keep_alive_cents, keep_alive_spots,
+                    keep_alive_paid, numbers_paid + keep_alive_paid, self.ledger_cents)
         self.spins.append(spin)
         if self.on_spin is not None:
             self.on_spin(spin)

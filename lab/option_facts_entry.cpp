@@ -12,9 +12,10 @@ namespace {
 
 constexpr char kOptionFactsDoc[] =
     "The strategy's options, in the order of the host's option tuple: one dict per option with its\n"
-    "'name' (the field's), 'flag' (the command line's, without dashes), 'meaning', 'default' (as the\n"
-    "host's tuple holds it), 'kind' ('choice', 'whole_number', 'steps' or 'on_off'), 'lowest' and\n"
-    "'highest' (a whole number's limits; None where there is none) and 'choices' (the words of a choice).";
+    "'name' (the field's), 'flag' (the command line's, without dashes), 'label' (a few words that name\n"
+    "it to a person), 'meaning', 'default' (as the host's tuple holds it), 'kind' ('choice',\n"
+    "'whole_number', 'steps' or 'on_off'), 'lowest' and 'highest' (a whole number's limits; None where\n"
+    "there is none) and 'choices' (the words of a choice).";
 
 void set(PyObject* dict, const char* key, const capi::PyRef& value)
 {
@@ -37,6 +38,7 @@ capi::PyRef facts(PyObject*, const capi::Function<0>::Arguments&)
         const capi::PyRef fact = capi::check(PyDict_New());
         set(fact.get(), "name", capi::to_py(row.name));
         set(fact.get(), "flag", capi::to_py(row.flag));
+        set(fact.get(), "label", capi::to_py(row.label));
         set(fact.get(), "meaning", capi::to_py(row.meaning));
         set(fact.get(), "default", capi::PyRef::borrow(PyTuple_GetItem(defaults.get(), static_cast<Py_ssize_t>(i))));
         set(fact.get(), "kind", capi::to_py(option_kind_name(option_kind(row))));

@@ -26,6 +26,7 @@ struct OptionRow {
     std::string_view name;                  // the field's name, as the host's tuple orders it
     std::array<std::string_view, 3> keys;   // form-data keys, tried in order; empty ones unused
     OptionField field;
+    std::string_view label;                 // a few words that name the option to a person: "Start mode"
     std::string_view meaning;               // one line for the documentation and the command line
     std::string_view flag;                  // the command line's flag, without its dashes
     // Whole numbers: the range a reading is limited to (the fallback too).
@@ -38,21 +39,24 @@ struct OptionRow {
 
 // In the order of StrategyOptions, which is the order of the host's tuple and sequence.
 inline constexpr std::array<OptionRow, 7> kOptionTable{{
-    {"mode", {"start_mode", "dh_mode", "mode"}, &StrategyOptions::mode,
+    {"mode", {"start_mode", "dh_mode", "mode"}, &StrategyOptions::mode, "Start mode",
      "immediate: play a slice as soon as it has missed n times; catch: arm it then, play it from its next hit",
      "mode"},
-    {"n", {"wait", "n", "misses"}, &StrategyOptions::n, "misses in a row that start or arm a slice", "misses", 1,
-     20},
+    {"n", {"wait", "n", "misses"}, &StrategyOptions::n, "Misses before a slice is played",
+     "misses in a row that start or arm a slice", "misses", 1, 20},
     {"progression", {"progression", "dh_prog", "prog"}, &StrategyOptions::progression,
+     "Progression (wheel clicks per step)",
      "wheel clicks per step; one click puts one per-number unit on each pocket of the slice", "progression"},
     {"increment", {"increment", "dh_increment"}, &StrategyOptions::increment,
+     "Raise the unit after a failed progression",
      "raise the per-number unit by one minimum chip after a failed progression, until a new balance peak",
      "increment"},
     {"dummy_every", {"dummy_every", "dh_dummy_every", "dummy_n"}, &StrategyOptions::dummy_every,
+     "Windows without a bet before a keep-alive bet",
      "betting windows without a real bet before a keep-alive bet; 0 for none", "keep-alive-every"},
-    {"dummy_type", {"dummy_type", "dh_dummy_type"}, &StrategyOptions::dummy_type,
+    {"dummy_type", {"dummy_type", "dh_dummy_type"}, &StrategyOptions::dummy_type, "Keep-alive bet",
      "the keep-alive bet: one minimum chip on red, or on each of the six double streets", "keep-alive-type"},
-    {"seed_spins", {"seed_spins", "dh_seed", "seed"}, &StrategyOptions::seed_spins,
+    {"seed_spins", {"seed_spins", "dh_seed", "seed"}, &StrategyOptions::seed_spins, "Past results read at the start",
      "the table's latest results read at start-up to fill the miss counts", "seed-spins"},
 }};
 

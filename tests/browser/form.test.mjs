@@ -196,9 +196,9 @@ describe('the host form after the patch', () => {
     assert.equal(await page.textContent('#saved'), 'Options saved');
     assert.deepEqual(await page.$$eval('#played tr', (rows) => rows.map((row) => row.innerText.split('\t'))), [
       ['Start mode', 'catch'], ['Misses before a slice is played', '10'],
-      ['Progression (wheel clicks per step)', '2, 4, 6'], ['Raise the unit after a failed progression', 'yes'],
-      ['Keep-alive bet after', '5 spins without a bet'],
-      ['Keep-alive bet', 'one minimum chip on each of the 6 double streets'], ['Past results read at the start', '13'],
+      ['Progression (wheel clicks per step)', '2,4,6'], ['Raise the unit after a failed progression', 'on'],
+      ['Windows without a bet before a keep-alive bet', '5'], ['Keep-alive bet', 'six_ds'],
+      ['Past results read at the start', '13'],
     ]);
     const stored = JSON.parse(readFileSync(FORM_DATA_FILE, 'utf8'));
     assert.deepEqual(stored, {

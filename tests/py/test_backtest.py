@@ -10,11 +10,14 @@ import textwrap
 import pytest
 
 import deep_harbor_lab as lab
+import tables
 from conftest import BUILD, HOST_STANDIN, VirtualClock, subprocess_env
 from tables import chip_rack
 from virtual_table import VirtualTable
 
-TABLES = [("Brightwell", "Roulette 7", "EUR"), ("Stake_us", "Roulette", "USD")]  # both racks hold a 0.1 chip
+# The catalogue's Stake_us / Roulette and a table it does not know, hosted as its OTHER_TABLE: both
+# racks hold a 0.1 chip.
+TABLES = [("Brightwell", "Roulette 7", "EUR"), ("Stake_us", "Roulette", "USD")]
 OUTCOMES = {"won": "Won", "lost": "Lost", "table_limit": "Table Limit", "tied": "Tied"}
 
 
@@ -29,18 +32,26 @@ class RecordedWheel:
 
 
 class BetLog:
-    """What the virtual table saw of a session's bets, spin by spin."""
+    """What the virtual table saw of a session's bets, spin by spin (its on_spin)."""
 
     def __init__(self):
         self.real_bets = self.real_staked_cents = self.keep_alive_bets = self.keep_alive_cost_cents = 0
 
-    def __call__(self, result, bets, paid_cents):
-        numbers = {spot: cents for spot, cents in bets.items() if spot[0] == "n"}
-        keep_alive = {spot: cents for spot, cents in bets.items() if spot[0] != "n"}
-        self.real_bets += bool(numbers)
-        self.real_staked_cents += sum(numbers.values())
-        self.keep_alive_bets += bool(keep_alive)
-        self.keep_alive_cost_cents += sum(keep_alive.values()) - (paid_cents - 36 * numbers.get(("n", result), 0))
+    def __call__(self, spin):
+        self.real_bets += bool(spin.numbers_cents)
+        self.real_staked_cents += spin.numbers_cents
+        self.keep_alive_bets += bool(spin.keep_alive_cents)
+        self.keep_alive_cost_cents += spin.keep_alive_cents - spin.keep_alive_paid_cents
+
+
+def timed_table(dh, monkeypatch, table, **settings):
+    """The virtual table of `table` on its betting cycle, as Spin_Pilot, and its clock as the
+    session's `time`: the session's waits and the table's spins run on the same clock."""
+    clock = VirtualClock()
+    virtual = VirtualTable(clock=clock, cycle=tables.hosted(*table).cycle, **settings)
+    monkeypatch.setattr(dh, "Spin_Pilot", virtual)
+    monkeypatch.setattr(dh, "time", clock)
+    return virtual
 
 
 def random_settings(generator):
@@ -57,11 +68,9 @@ def play_live(dh, monkeypatch, record, start, options, money, table):
     """Deep_Harbor_Strategy on the virtual table, whose wheel gives the record from `start` on and
     which shows the results before it as its past ones."""
     log = BetLog()
-    virtual = VirtualTable(on_spin=log)
+    virtual = timed_table(dh, monkeypatch, table, on_spin=log)
     virtual.history = list(record[:start])
     virtual.wheel = RecordedWheel(record[start:])
-    monkeypatch.setattr(dh, "Spin_Pilot", virtual)
-    monkeypatch.setattr(dh, "time", VirtualClock())
     dh.Deep_Harbor_Strategy(*table, *money, options, "player@example.com", "v1", False)
     return virtual, log
 
@@ -96,9 +105,7 @@ def test_the_shares_agree_with_sessions_played_on_the_virtual_table(dh, monkeypa
     live_sessions = 300
     counts = dict.fromkeys(OUTCOMES.values(), 0)
     for seed in range(live_sessions):
-        virtual = VirtualTable(seed=seed)
-        monkeypatch.setattr(dh, "Spin_Pilot", virtual)
-        monkeypatch.setattr(dh, "time", VirtualClock())
+        virtual = timed_table(dh, monkeypatch, table, seed=seed)
         dh.Deep_Harbor_Strategy(*table, *money, options, "player@example.com", "v1", False)
         counts[virtual.records[-1][7]] += 1
     summary = lab.backtest(money, options, 20000, seed=5, chips=chip_rack(*table))
@@ -154,7 +161,8 @@ def test_the_option_facts_follow_the_option_table():
                                                 "seed_spins"]
     assert tuple(fact["default"] for fact in facts) == ("immediate", 10, [1, 1, 2, 3, 5, 8], False, 0, "red", 13)
     n = facts[1]
-    assert (n["flag"], n["kind"], n["lowest"], n["highest"]) == ("misses", "whole_number", 1, 20)
+    assert (n["flag"], n["label"], n["kind"], n["lowest"], n["highest"]) == (
+        "misses", "Misses before a slice is played", "whole_number", 1, 20)
     assert facts[5]["choices"] == ("red", "six_ds") and facts[6]["highest"] is None
 
 

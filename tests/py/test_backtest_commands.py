@@ -4,6 +4,8 @@ import csv
 import json
 import os
 import pty
+import re
+import select
 import signal
 import subprocess
 import sys
@@ -11,6 +13,7 @@ import time
 
 import pytest
 
+import tables
 from conftest import BUILD, ROOT
 
 FRONT_END = [sys.executable, str(ROOT / "cli" / "deep_harbor.py")]
@@ -48,13 +51,26 @@ def test_backtest_reports_the_shares_and_figures_as_json():
     assert backtest_json(*QUICK, "--sessions", "2000", "--seed", "4") == summary
 
 
+@pytest.mark.parametrize("table", tables.TABLES, ids=lambda table: f"{table.casino} / {table.name}")
+def test_table_time_is_counted_in_the_cycle_of_the_table_that_play_spins(table):
+    summary = backtest_json(*QUICK, "--casino", table.casino, "--table", table.name, "--sessions", "200")
+    assert summary["spin_cycle"] == table.cycle.spin_seconds
+    assert summary["table_time"]["mean"] == pytest.approx(summary["spins"]["mean"] * table.cycle.spin_seconds)
+    assert summary["table"] == {"casino": table.casino, "table": table.name, "currency": table.currency,
+                                "chips": list(table.chips)}
+
+
 def test_backtest_reads_as_a_report_on_the_terminal():
     shown = front_end("backtest", *QUICK, "--sessions", "300", "--keep-alive-every", "2")
     assert shown.returncode == 0, shown.stderr
-    for line in ("Backtest of Reze Ziraze: 300 sessions on a random wheel (seed 1)",
-                 "options: --mode immediate --misses 4 --progression 1,2,3 --no-increment --keep-alive-every 2",
-                 "money:   --base-unit 0.2 --initial-balance 200 --goal 10 --max-loss 40",
-                 "table:   Brightwell / Auto Roulette (EUR), chips 0.2 0.5 1 2 5 25 100; spin cycle 40 s",
+    for line in ("Backtest of Reze Ziraze: 300 sessions on a random wheel (seed 1)\n",
+                 "  table: Brightwell / Auto Roulette (automatic table, a spin every 40 s) in EUR, chips 0.2 0.5 1 2 "
+                 "5 25 100; spin cap 100000\n",
+                 "  money: base unit 0.2, starting balance 200.00, goal +10.00, loss limit 40.00\n",
+                 "  options, from the command line:\n    Start mode: immediate\n"
+                 "    Misses before a slice is played: 4\n",
+                 "    as flags: --mode immediate --misses 4 --progression 1,2,3 --no-increment --keep-alive-every 2 "
+                 "--keep-alive-type red --seed-spins 13\n",
                  "95 % Wilson score interval", "table time (hours)", "mean profit per session:",
                  "deepest drawdown:", "keep-alive bets:"):
         assert line in shown.stdout
@@ -71,28 +87,6 @@ def test_backtest_plays_a_recorded_table_and_writes_its_sessions(tmp_path):
     assert len(sessions) == summary["sessions"] > 3
     assert [row["ending"] for row in sessions[:-1]].count("unfinished") == 0
     assert sum(int(row["spins"]) for row in sessions) == summary["spins_total"] == 3000 - 13
-
-
-@pytest.mark.parametrize("flags, message", [
-    (["--misses", "0"], "deep_harbor backtest: --misses must be a whole number from 1 to 20, not '0'"),
-    (["--mode", "chase"], "deep_harbor backtest: --mode must be immediate or catch, not 'chase'"),
-    (["--progression", "1,,2"], "deep_harbor backtest: --progression must be the wheel clicks of each step"),
-    (["--base-unit", "-1"], "deep_harbor backtest: --base-unit must be an amount above 0, not '-1'"),
-    (["--base-unit", "0.001"], "puts less than 0.01 on each number"),
-    (["--sessions", "0"], "deep_harbor backtest: --sessions must be a whole number of 1 or more, not '0'"),
-    (["--seed", "x"], "deep_harbor backtest: --seed must be a whole number of 0 or more, not 'x'"),
-    (["--spin-cap", "0"], "deep_harbor backtest: --spin-cap must be a whole number of 1 or more, not '0'"),
-    (["--spin-cycle", "-5"], "deep_harbor backtest: --spin-cycle must be a number of seconds, 0 or more"),
-    (["--results", "/no/such/file"], "deep_harbor backtest: --results: cannot read /no/such/file"),
-    (["--misses"], "deep_harbor backtest: argument --misses: expected one argument"),
-    (["--bogus"], "deep_harbor backtest: unrecognized arguments: --bogus"),
-])
-def test_a_bad_flag_is_refused_in_one_line(flags, message):
-    shown = front_end("backtest", *flags)
-    assert shown.returncode != 0
-    assert shown.stdout == ""
-    assert message in shown.stderr
-    assert shown.stderr.count("\n") == 1, shown.stderr
 
 
 def test_a_bad_line_of_a_recorded_table_is_named(tmp_path):
@@ -209,36 +203,43 @@ def test_a_merge_refuses_a_file_that_is_no_sweep(tmp_path):
     assert merged.stderr == f"deep_harbor sweep: --merge: {other} is not a sweep's CSV: its columns differ\n"
 
 
-@pytest.mark.parametrize("flags, message", [
-    (["--slice", "4/3"], "deep_harbor sweep: --slice must be K/M with 1 <= K <= M, as 2/8, not '4/3'"),
-    (["--misses", "3", "x"], "deep_harbor sweep: --misses must be a whole number from 1 to 20, not 'x'"),
-    (["--increment", "maybe"], "deep_harbor sweep: --increment takes on or off, not 'maybe'"),
-    (["--rank-by", "luck"], "deep_harbor sweep: argument --rank-by: invalid choice: 'luck'"),
+# Sessions that could never end by themselves: no limit is in reach, and the cap lies far away.
+ENDLESS = ["--initial-balance", "1e9", "--max-loss", "1e9", "--goal", "1e9", "--spin-cap", "1000000000000"]
+
+
+@pytest.mark.parametrize("command, bar", [
+    ("backtest", rb"backtesting  00:0[1-9]"),
+    ("sweep", rb"sweeping \[\.+\] 0/8  00:0[1-9]"),
 ])
-def test_a_bad_sweep_flag_is_refused_in_one_line(flags, message):
-    shown = front_end("sweep", *flags)
-    assert shown.returncode != 0
-    assert message in shown.stderr and shown.stderr.count("\n") == 1, shown.stderr
-
-
-def test_a_sweep_draws_its_progress_on_a_terminal(tmp_path):
+def test_long_work_draws_its_progress_on_a_terminal_until_it_is_stopped(command, bar):
     controller, terminal = pty.openpty()
     try:
-        swept = front_end("sweep", *GRID, "--csv", str(tmp_path / "sweep.csv"), stderr=terminal)
+        process = subprocess.Popen([*FRONT_END, command, *ENDLESS, "--sessions", "8"], stdout=subprocess.PIPE,
+                                   stderr=terminal, env=dict(os.environ, DEEP_HARBOR_BUILD=str(BUILD)))
         os.close(terminal)
         terminal = None
-        drawn = b""
+        drawn, deadline = b"", time.monotonic() + 60
+        while not re.search(bar, drawn) and time.monotonic() < deadline:
+            drawn += _read(controller)
+        process.send_signal(signal.SIGINT)
         while chunk := _read(controller):
             drawn += chunk
+        process.communicate(timeout=60)
     finally:
         os.close(controller)
         if terminal is not None:
             os.close(terminal)
-    assert swept.returncode == 0
-    assert b"sweep: [" in drawn and b"100 % of 2400 sessions" in drawn and drawn.endswith(b"\r\n")
+    assert re.search(bar, drawn), drawn[-200:]
+    # The bar is taken off its line before the one line that says the work stopped.
+    assert drawn.endswith(f"\r\x1b[Kdeep_harbor {command}: stopped\r\n".encode()), drawn[-200:]
+    assert process.returncode == 130
 
 
-def _read(fd):
+def _read(fd, seconds=30):
+    """What the terminal has to read, waiting for it at most `seconds`; nothing once its other end is
+    closed."""
+    if not select.select([fd], [], [], seconds)[0]:
+        return b""
     try:
         return os.read(fd, 4096)
     except OSError:  # the terminal's other end is closed: all was read

@@ -1,17 +1,29 @@
 """The front end's `play` and `demo` commands and its help, run as a person runs them."""
+import argparse
 import csv
+import html
 import pathlib
 import re
+import sys
 import time
 
 import pytest
 
 import form_server
+import tables
+from conftest import ROOT
+from virtual_clock import VirtualClock
+from virtual_table import VirtualTable
+
+sys.path.insert(0, str(ROOT / "cli"))
+import option_flags  # noqa: E402
+import play_command  # noqa: E402
 
 COMMANDS = ["demo", "play", "estimate", "install-form", "serve-form"]
 SESSION = ["--initial-balance", "100", "--goal", "5", "--max-loss", "40"]
 # Catch mode with keep-alive bets on the double streets in every second window without a bet.
-WITH_KEEP_ALIVE = ["--options", "catch", "4", "1,2,3", "yes", "2", "six_ds", "5"]
+WITH_KEEP_ALIVE = ["--mode", "catch", "--misses", "4", "--progression", "1,2,3", "--increment", "--keep-alive-every",
+                   "2", "--keep-alive-type", "six_ds", "--seed-spins", "5"]
 TRACE_LINE = re.compile(r"  spin +(\d+): (.*), result +(\d+), paid +([\d.]+), table ledger +([-+][\d.]+)$")
 # The one line of --quiet: the outcome and what it means, the balance, the spins and table time, the report.
 SUMMARY = re.compile(r"(Won|Lost|Table Limit|Tied) \([a-z ,;]+\): balance ([\d.]+) after (\d+) spins "
@@ -68,7 +80,7 @@ def table_seconds(summary):
     ([], 40),  # Brightwell / Auto Roulette, the default table
     (["--table", "Lightning Roulette"], 60),
     (["--casino", "Stake_us", "--table", "Roulette", "--base-unit", "0.1"], 35),
-    (["--spin-seconds", "30"], 30),
+    (["--spin-cycle", "30"], 30),
 ])
 def test_table_time_follows_the_tables_betting_cycle(cli, arguments, spin_seconds):
     played = cli.run("play", "--quiet", "--seed", 3, *SESSION, *arguments)
@@ -82,8 +94,8 @@ def test_table_time_follows_the_tables_betting_cycle(cli, arguments, spin_second
 
 def test_real_time_waits_the_tables_pauses(cli):
     started = time.monotonic()
-    played = cli.run("play", "--quiet", "--real-time", "--spin-seconds", "1", "--seed", 4, "--goal", "1",
-                     "--options", "immediate", "1", "1", "", "0", "red", "0")
+    played = cli.run("play", "--quiet", "--real-time", "--spin-cycle", "1", "--seed", 4, "--goal", "1",
+                     "--misses", "1", "--progression", "1", "--seed-spins", "0")
     elapsed = time.monotonic() - started
     assert played.returncode == 0, played.stderr
     summary = SUMMARY.match(played.stdout)
@@ -156,10 +168,80 @@ def test_the_demo_goes_from_the_form_to_a_session_its_report_and_the_estimates(c
     assert report.startswith(f"file://{cli.data_folder}/reports/") and report.endswith(".html")
 
 
-def test_play_and_estimate_default_to_the_same_table_and_money(cli):
+def test_the_commands_default_to_the_same_table_money_and_options(cli):
     played = cli.run("play")
     estimated = cli.run("estimate", "--seed", 1)
-    assert played.returncode == estimated.returncode == 0, played.stderr + estimated.stderr
-    table, money = re.search(r"Playing Reze Ziraze at (.+?) \(.*\n  money: (.+)\n", played.stdout).groups()
+    backtested = cli.run("backtest", "--sessions", 20)
+    swept = cli.run("sweep", "--sessions", 20)
+    for ran in (played, estimated, backtested, swept):
+        assert ran.returncode == 0, ran.stderr
+    table, kind, money = re.search(r"Playing Reze Ziraze at (.+?) \((.+?) of virtual time\) in EUR\n  money: (.+)\n",
+                                   played.stdout).groups()
+    options = re.search(r"  options, the strategy's defaults:\n((?:    .*\n)+)", played.stdout)[1]
     assert f"Chance of reaching the goal with {money}: " in estimated.stdout
-    assert f"Best base unit for {table} / " in estimated.stdout
+    assert f"Best base unit for {table} / EUR: " in estimated.stdout
+    assert f"  table: {table} ({kind}) in EUR," in backtested.stdout
+    assert f"  money: {money}\n  options, the strategy's defaults:\n{options}" in backtested.stdout
+    (point,) = csv.DictReader(swept.stdout.splitlines())
+    shown = [line.split(": ", 1)[1] for line in options.splitlines()[:-1]]
+    assert [point[column] for column in ("mode", "misses", "progression", "increment", "keep_alive_every",
+                                         "keep_alive_type", "seed_spins")] == shown
+    assert "base unit {base_unit}, starting balance {initial_balance}.00, goal +{goal}.00, loss limit " \
+           "{max_loss}.00".format(**point) == money
+
+
+def report_options(report):
+    """The options that a session's report page shows: (label, value) rows and the flags line."""
+    page = report.read_text()
+    table = re.search(r'<table id="options">(.*?)</table>', page)[1]
+    rows = [tuple(map(html.unescape, row)) for row in re.findall(r"<tr><th>(.*?)</th><td>(.*?)</td></tr>", table)]
+    return rows, html.unescape(re.search(r'<code id="options-flags">(.*?)</code>', page)[1])
+
+
+# A session in which each option changes the spins that it bets on.
+REPLAYED = {"seed": 1, "money": (0.2, 100.0, 10.0, 40.0)}
+OTHER_VALUES = ("immediate", 6, [1, 1, 2], False, 3, "red", 0)  # each differs from the options below
+
+
+def replayed_trace(dh, monkeypatch, capsys, options):
+    """The trace and outcome of Deep_Harbor_Strategy played with `options` on the virtual table that
+    `play` sets up for REPLAYED."""
+    clock = VirtualClock()
+    trace = play_command.Trace(quiet=False)
+    base_unit, initial_balance, goal, max_loss = REPLAYED["money"]
+    virtual = VirtualTable(seed=REPLAYED["seed"], on_spin=trace.show, clock=clock,
+                           cycle=tables.find("Brightwell", "Auto Roulette").cycle, cash=initial_balance)
+    monkeypatch.setattr(dh, "Spin_Pilot", virtual)
+    monkeypatch.setattr(dh, "time", clock)
+    capsys.readouterr()
+    dh.Deep_Harbor_Strategy("Brightwell", "Auto Roulette", "EUR", base_unit, initial_balance, goal, max_loss,
+                            list(options), "player@example.com", "v1", False)
+    return capsys.readouterr().out.splitlines(), virtual.records[-1][7]
+
+
+@pytest.mark.parametrize("flags, options", [
+    (WITH_KEEP_ALIVE, ("catch", 4, [1, 2, 3], True, 2, "six_ds", 5)),
+    (["--misses", "6", "--progression", "1,1,2", "--keep-alive-every", "3", "--seed-spins", "12"],
+     ("immediate", 6, [1, 1, 2], False, 3, "red", 12)),
+])
+def test_the_option_flags_reach_the_session_exactly(cli, dh, monkeypatch, capsys, flags, options):
+    base_unit, initial_balance, goal, max_loss = REPLAYED["money"]
+    played = cli.run("play", "--seed", REPLAYED["seed"], "--base-unit", base_unit, "--initial-balance",
+                     initial_balance, "--goal", goal, "--max-loss", max_loss, *flags)
+    assert played.returncode == 0, played.stderr
+    trace = [line for line in played.stdout.splitlines() if line.startswith("  spin ")]
+    outcome = re.search(r"^(Won|Lost|Table Limit|Tied): ", played.stdout, re.MULTILINE)[1]
+    # The session played these options: the strategy itself, given them, plays the very same spins...
+    assert replayed_trace(dh, monkeypatch, capsys, options) == (trace, outcome)
+    # ... and no others: with any one of them changed it bets on other spins.
+    for index, other in enumerate(OTHER_VALUES):
+        if other != options[index]:
+            changed = options[:index] + (other,) + options[index + 1:]
+            assert replayed_trace(dh, monkeypatch, capsys, changed)[0] != trace, changed
+    # What the report shows is what the command echoed before it played, and its flags play it again.
+    rows, flags_line = report_options(pathlib.Path(played.stdout.splitlines()[-1].removeprefix("Report: ")))
+    echoed = played.stdout.split("  options, from the command line:\n")[1].split("\n  spin ")[0].splitlines()
+    assert [f"    {label}: {value}" for label, value in rows] + [f"    as flags: {flags_line}"] == echoed
+    parser = argparse.ArgumentParser()
+    option_flags.add_option_flags(parser)
+    assert option_flags.options_of(parser.parse_args(flags_line.split())) == options

@@ -78,10 +78,9 @@ def test_the_saved_page_repeats_what_a_session_will_play(served, dh):
     shown = re.findall(r"<tr><th>(.*?)</th><td>(.*?)</td></tr>", page)
     assert dh.process_deep_harbor_data(fields) == ("catch", 10, [2, 0, 4], False, 5, "six_ds", 0)
     assert shown == [("Start mode", "catch"), ("Misses before a slice is played", "10"),
-                     ("Progression (wheel clicks per step)", "2, 0, 4"),
-                     ("Raise the unit after a failed progression", "no"),
-                     ("Keep-alive bet after", "5 spins without a bet"),
-                     ("Keep-alive bet", "one minimum chip on each of the 6 double streets"),
+                     ("Progression (wheel clicks per step)", "2,0,4"),
+                     ("Raise the unit after a failed progression", "off"),
+                     ("Windows without a bet before a keep-alive bet", "5"), ("Keep-alive bet", "six_ds"),
                      ("Past results read at the start", "0")]
 
 

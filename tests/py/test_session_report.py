@@ -15,8 +15,9 @@ sys.path.insert(0, str(ROOT / "cli"))
 import session_report  # noqa: E402
 from virtual_table import Spin  # noqa: E402
 
-KEEP_ALIVE_SESSION = ["--seed", 3, "--initial-balance", 100, "--goal", 5, "--max-loss", 40,
-                      "--options", "catch", "4", "1,2,3", "yes", "2", "six_ds", "5"]
+KEEP_ALIVE_SESSION = ["--seed", 3, "--initial-balance", 100, "--goal", 5, "--max-loss", 40, "--mode", "catch",
+                      "--misses", 4, "--progression", "1,2,3", "--increment", "--keep-alive-every", 2,
+                      "--keep-alive-type", "six_ds", "--seed-spins", 5]
 
 
 @pytest.fixture(scope="module")
@@ -51,7 +52,7 @@ def test_the_report_page_in_chromium(played, tmp_path):
 
 def spin(number, numbers_cents=0, keep_alive_cents=0):
     return Spin(number, 0, 19 if numbers_cents else 0, numbers_cents, keep_alive_cents, 6 if keep_alive_cents else 0,
-                0, 0)
+                0, 0, 0)
 
 
 def test_the_chart_counts_the_tables_spins_and_puts_each_stake_at_its_window():

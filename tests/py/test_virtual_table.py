@@ -72,6 +72,7 @@ def test_winnings_are_the_players_cash_again():
     table.bet_time_closed(*TABLE)
     won = table.spins[-1].result in (1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36)
     assert table.cash_cents == (100 if won else 0)
+    assert table.spins[-1].keep_alive_paid_cents == table.spins[-1].paid_cents == (100 if won else 0)
 
 
 def test_the_close_operations_append_to_the_session_record(tmp_path):

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace deep_harbor {
@@ -80,6 +81,15 @@ TEST(OptionTable, KindsAndChoicesFollowTheFieldTypes)
     EXPECT_THAT(shown, ::testing::ElementsAre("mode:choice immediate catch", "n:whole_number", "progression:steps",
                                               "increment:on_off", "dummy_every:whole_number",
                                               "dummy_type:choice red six_ds", "seed_spins:whole_number"));
+}
+
+TEST(OptionTable, EveryOptionHasALabelOfItsOwn)
+{
+    std::set<std::string_view> labels;
+    for (const OptionRow& row : kOptionTable) {
+        EXPECT_FALSE(row.label.empty()) << row.name;
+        EXPECT_TRUE(labels.insert(row.label).second) << row.name << ": " << row.label;
+    }
 }
 
 TEST(OptionTable, UnknownNameIsRefused)
