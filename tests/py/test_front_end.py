@@ -162,7 +162,8 @@ def test_the_demo_goes_from_the_form_to_a_session_its_report_and_the_estimates(c
     assert demo.returncode == 0, demo.stderr
     for line in ("install-form: the form in", "Form data stored in", "options, from the form data in",
                  "The session's balance matches the table's own ledger", "Form data file after the session: 0 bytes",
-                 "Chance of reaching the goal with base unit 0.2,", "Best base unit for Brightwell / Auto Roulette"):
+                 "1000 runs an estimate", "with base unit 0.2,", "Base units of Brightwell / Auto Roulette (EUR)",
+                 "Best base unit, the host's choice"):
         assert line in demo.stdout
     report = demo.stdout.splitlines()[-1]
     assert report.startswith(f"file://{cli.data_folder}/reports/") and report.endswith(".html")
@@ -178,8 +179,8 @@ def test_the_commands_default_to_the_same_table_money_and_options(cli):
     table, kind, money = re.search(r"Playing Reze Ziraze at (.+?) \((.+?) of virtual time\) in EUR\n  money: (.+)\n",
                                    played.stdout).groups()
     options = re.search(r"  options, the strategy's defaults:\n((?:    .*\n)+)", played.stdout)[1]
-    assert f"Chance of reaching the goal with {money}: " in estimated.stdout
-    assert f"Best base unit for {table} / EUR: " in estimated.stdout
+    assert f"with {money}:\n" in estimated.stdout
+    assert f"Base units of {table} (EUR)" in estimated.stdout
     assert f"  table: {table} ({kind}) in EUR," in backtested.stdout
     assert f"  money: {money}\n  options, the strategy's defaults:\n{options}" in backtested.stdout
     (point,) = csv.DictReader(swept.stdout.splitlines())
