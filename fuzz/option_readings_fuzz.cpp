@@ -2,6 +2,7 @@
 // the progression text that is no literal (pieces, numbers, steps), and the whole-number limits.
 #include "fuzz/fuzz_check.h"
 #include "strategy/options/option_readings.h"
+#include "strategy/options/option_table.h"
 #include "strategy/text/number_reading.h"
 #include "strategy/text/trimming.h"
 
@@ -81,9 +82,10 @@ void check_whole_number(double value)
         FUZZ_CHECK(std::fabs(static_cast<double>(*whole) - value) < 1.0);
         FUZZ_CHECK(*whole == 0 || (*whole > 0) == (value > 0));
     }
-    const std::int64_t n = limit_misses(whole.value_or(10));
-    FUZZ_CHECK(n >= 1 && n <= 20);
-    FUZZ_CHECK(limit_count(whole.value_or(0)) >= 0);
+    for (const OptionRow& row : kOptionTable) {
+        const std::int64_t limited = row.limit(whole.value_or(0));
+        FUZZ_CHECK(limited >= row.lowest && limited <= row.highest);
+    }
     check_step(value);
 }
 
