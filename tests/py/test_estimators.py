@@ -198,13 +198,11 @@ def test_optimal_asks_the_host_once_and_estimates_only_eligible_base_units(dh, h
     assert len(seeds.draws) == 2  # 5 exceeds the loss limit of 4
 
 
+# Which base units are eligible has its case table beside the C++ rule; here, that the host's
+# value reaches it and an ineligible one costs no estimate.
 @pytest.mark.parametrize("base_unit, money, eligible", [
     pytest.param(4, (4, 4, 4), True, id="equal to balance, goal and loss"),
-    pytest.param(5, (1000, 4, 100), False, id="above the goal"),
-    pytest.param(5, (4, 100, 100), False, id="above the balance"),
     pytest.param(5, (1000, 100, 4), False, id="above the loss limit"),
-    pytest.param(0, (1000, 100, 100), False, id="zero"),
-    pytest.param(-1, (1000, 100, 100), False, id="negative"),
     pytest.param(math.nan, (1000, 100, 100), False, id="nan"),
 ])
 def test_optimal_eligibility(dh, host, seeds, base_unit, money, eligible):
