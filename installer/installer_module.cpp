@@ -9,28 +9,16 @@
 namespace deep_harbor::installer {
 namespace {
 
-// Made at the first load and kept for the process: the interpreter keeps pointers into it.
-PyMethodDef (&operation_defs())[3]
-{
-    static PyMethodDef defs[] = {
-        capi::method_def<add_code_after_line>(),
-        capi::method_def<add_code_after_two_lines>(),
-        capi::method_def<add_code_after_three_lines>(),
-    };
-    return defs;
-}
-
 int exec_module(PyObject* module)
 {
     using capi::bind;
     using capi::import;
     return capi::exec_status([module] {
-        capi::watch_interpreter_exit();
         const capi::PyRef os = import("os");
         bind(module, "os", os);
         const capi::PyRef sys = import("sys");
         bind(module, "sys", sys);
-        capi::bind_functions(module, operation_defs());
+        capi::bind_functions<add_code_after_line, add_code_after_two_lines, add_code_after_three_lines>(module);
         bind(module, "code1", capi::from_utf8(code1()));
         bind(module, "code2", capi::from_utf8(code2()));
         bind(module, "code3", capi::from_utf8(code3()));

@@ -7,25 +7,11 @@
 namespace deep_harbor::lab {
 namespace {
 
-// Made at the first load and kept for the process: the interpreter keeps pointers into it.
-PyMethodDef (&function_defs())[6]
-{
-    static PyMethodDef defs[] = {
-        capi::method_def<option_facts>(),
-        capi::method_def<read_results>(),
-        capi::method_def<grid_point_seed>(),
-        capi::method_def<backtest>(),
-        capi::method_def<sweep>(),
-        capi::method_def<exact_goal_chance_function>(),
-    };
-    return defs;
-}
-
 int exec_module(PyObject* module)
 {
     return capi::exec_status([module] {
-        capi::watch_interpreter_exit();
-        capi::bind_functions(module, function_defs());
+        capi::bind_functions<option_facts, read_results, grid_point_seed, backtest, sweep, exact_goal_chance_function>(
+            module);
         capi::bind(module, "DEFAULT_SPIN_CYCLE", capi::to_py(kDefaultSpinCycleSeconds));
         capi::bind(module, "DEFAULT_SPIN_CAP", capi::to_py(kDefaultSpinCap));
     });

@@ -8,26 +8,11 @@
 namespace deep_harbor::module {
 namespace {
 
-// Made at the first load and kept for the process: the interpreter keeps pointers into it.
-PyMethodDef (&function_defs())[6]
-{
-    static PyMethodDef defs[] = {
-        capi::method_def<read_data_from_file>(),
-        capi::method_def<process_deep_harbor_data>(),
-        capi::method_def<deep_harbor_strategy>(),
-        capi::method_def<deep_harbor_simulator>(),
-        capi::method_def<deep_harbor_percentage>(),
-        capi::method_def<deep_harbor_optimal_base_unit>(),
-    };
-    return defs;
-}
-
 int exec_module(PyObject* module)
 {
     using capi::bind;
     using capi::import;
     return capi::exec_status([module] {
-        capi::watch_interpreter_exit();
         make_names(module);
         bind(module, "Spin_Pilot", import("Spin_Pilot"));
         bind(module, "time", import("time"));
@@ -39,7 +24,8 @@ int exec_module(PyObject* module)
         bind(module, "datetime", capi::attr(import("datetime").get(), "datetime"));
         bind(module, "simpledialog", import("tkinter.simpledialog"));
         bind(module, "test", capi::to_py(0));
-        capi::bind_functions(module, function_defs());
+        capi::bind_functions<read_data_from_file, process_deep_harbor_data, deep_harbor_strategy, deep_harbor_simulator,
+                              deep_harbor_percentage, deep_harbor_optimal_base_unit>(module);
     });
 }
 
