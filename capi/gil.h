@@ -7,7 +7,7 @@
 // it again on its way out.
 #pragma once
 
-#include <Python.h>
+#include "capi/python_error.h"
 
 #include <utility>
 
@@ -68,5 +68,23 @@ public:
     GilReacquire(const GilReacquire&) = delete;
     GilReacquire& operator=(const GilReacquire&) = delete;
 };
+
+// What long work polls inside a GilRelease scope: takes the lock back for a moment, runs the
+// interpreter's signal handlers (Ctrl-C raises there and is thrown on, which stops the work), then
+// `while_held()`, say to report progress.
+template <class WhileHeld>
+void check_signals(WhileHeld&& while_held)
+{
+    const GilReacquire held;
+    if (PyErr_CheckSignals() < 0) {
+        throw_python_error();
+    }
+    while_held();
+}
+
+inline void check_signals()
+{
+    check_signals([] {});
+}
 
 }  // namespace capi

@@ -80,6 +80,15 @@ std::size_t sessions_value(const char* function, PyObject* sessions, bool record
     return static_cast<std::size_t>(whole_value(argument_place(function, "sessions"), sessions, 1, kMostSessions));
 }
 
+// What backtest() and sweep() share: how many sessions, on which table, on how many threads. `record`
+// must outlive the run.
+BacktestRun run_value(const char* function, PyObject* sessions, const std::optional<std::vector<std::int8_t>>& record,
+                      PyObject* chips, PyObject* spin_cycle, PyObject* spin_cap, PyObject* threads, bool keep_rows)
+{
+    return {sessions_value(function, sessions, record.has_value()), record ? &*record : nullptr,
+            table_value(function, chips, spin_cycle, spin_cap), threads_value(function, threads), keep_rows};
+}
+
 std::uint64_t optional_seed(const char* function, PyObject* seed)
 {
     return absent(seed) ? 0 : seed_value(argument_place(function, "seed"), seed);
@@ -102,13 +111,11 @@ std::vector<PointResult> play(const std::vector<BacktestPoint>& points, const Ba
     {
         const capi::GilRelease released;
         const auto poll = [&] {
-            const capi::GilReacquire held;
-            if (PyErr_CheckSignals() < 0) {
-                capi::throw_python_error();
-            }
-            if (reports) {
-                report();
-            }
+            capi::check_signals([&] {
+                if (reports) {
+                    report();
+                }
+            });
         };
         results = deep_harbor::backtest(points, run, poll, done);
     }
@@ -127,9 +134,7 @@ capi::PyRef run_backtest(PyObject*, const capi::Function<10>::Arguments& argumen
                               optional_seed(kFunction, seed)};
     const std::optional<std::vector<std::int8_t>> record = record_value(kFunction, results);
     const bool keep_rows = !absent(rows) && capi::truth(rows);
-    const BacktestRun run{sessions_value(kFunction, sessions, record.has_value()),
-                          record ? &*record : nullptr, table_value(kFunction, chips, spin_cycle, spin_cap),
-                          threads_value(kFunction, threads), keep_rows};
+    const BacktestRun run = run_value(kFunction, sessions, record, chips, spin_cycle, spin_cap, threads, keep_rows);
     const std::vector<PointResult> played = play({point}, run, nullptr);
     return summary_object(played.front(), point, run.table, record.has_value(), keep_rows);
 }
@@ -165,9 +170,7 @@ capi::PyRef run_sweep(PyObject*, const capi::Function<9>::Arguments& arguments)
         points.push_back(std::move(point));
     }
     const std::optional<std::vector<std::int8_t>> record = record_value(kFunction, results);
-    const BacktestRun run{sessions_value(kFunction, sessions, record.has_value()),
-                          record ? &*record : nullptr, table_value(kFunction, chips, spin_cycle, spin_cap),
-                          threads_value(kFunction, threads), false};
+    const BacktestRun run = run_value(kFunction, sessions, record, chips, spin_cycle, spin_cap, threads, false);
     const std::vector<PointResult> played = play(points, run, progress);
     const capi::PyRef summaries = capi::check(PyList_New(static_cast<Py_ssize_t>(points.size())));
     for (std::size_t i = 0; i < points.size(); ++i) {

@@ -134,20 +134,17 @@ capi::PyRef summary_object(const PointResult& result, const BacktestPoint& point
         summary.set("mean_profit", from_cents(mean(tally.final_cents, initial_cents)));
     }
     const double played = static_cast<double>(tally.played());
+    const auto per_session = [&](double cents) { return played > 0 ? from_cents(cents) / played : 0.0; };
     summary.set("deepest_drawdown", money(tally.deepest_drawdown_cents))
-        .set("mean_drawdown", played > 0 ? static_cast<double>(tally.drawdown_cents_total) / 100.0 / played : 0.0)
+        .set("mean_drawdown", per_session(static_cast<double>(tally.drawdown_cents_total)))
         .set("largest_stake", money(tally.largest_stake_cents))
         .set("keep_alive_bets", count(tally.keep_alive_bets))
         .set("keep_alive_cost", money(tally.keep_alive_cost_cents))
-        .set("keep_alive_cost_per_session",
-             played > 0 ? static_cast<double>(tally.keep_alive_cost_cents) / 100.0 / played : 0.0)
-        .set("seed", capi::check(PyLong_FromUnsignedLongLong(point.seed)))
+        .set("keep_alive_cost_per_session", per_session(static_cast<double>(tally.keep_alive_cost_cents)))
+        .set("seed", recorded ? capi::PyRef::borrow(Py_None) : count(point.seed))
         .set("options", module::options_to_tuple(point.options))
         .set("spin_cycle", table.spin_cycle_seconds)
         .set("spin_cap", table.spin_cap);
-    if (recorded) {
-        summary.set("seed", Py_None);
-    }
     if (with_rows) {
         std::vector<capi::PyRef> rows;
         rows.reserve(result.sessions.size());

@@ -64,13 +64,7 @@ std::size_t count_with_lock_released(const DeepHarbor& module, const Estimate& e
     const unsigned threads = thread_count_from_environment();
     const std::uint64_t seed = estimate_seed(module);
     const capi::GilRelease released;
-    const auto check_signals = [] {
-        const capi::GilReacquire held;
-        if (PyErr_CheckSignals() < 0) {
-            capi::throw_python_error();
-        }
-    };
-    return estimate(seed, threads, check_signals).successes;
+    return estimate(seed, threads, [] { capi::check_signals(); }).successes;
 }
 
 // Plays `runs` runs.
