@@ -34,12 +34,9 @@ std::size_t count_of(std::uint64_t runs_mask)
     return static_cast<std::size_t>((runs_mask * 0x0101010101010101u) >> 56);
 }
 
-}  // namespace
-
-EstimateOutcome play_runs(const MoneySettings& money, std::uint64_t seed, std::size_t runs, unsigned threads,
-                          const Poll& poll)
+EstimateOutcome play_runs_on(const ProgressionTable& table, std::uint64_t seed, std::size_t runs, unsigned threads,
+                             const Poll& poll)
 {
-    const ProgressionTable table(money);
     const StreakTable streaks(table);
     std::atomic<std::size_t> successes{0};
     std::atomic<std::uint64_t> spins{0};
@@ -65,6 +62,14 @@ EstimateOutcome play_runs(const MoneySettings& money, std::uint64_t seed, std::s
         checkpoint.keep_going(unreported);
     }, poll);
     return {successes.load(), spins.load(), EstimatePath::kPlayedRuns};
+}
+
+}  // namespace
+
+EstimateOutcome play_runs(const MoneySettings& money, std::uint64_t seed, std::size_t runs, unsigned threads,
+                          const Poll& poll)
+{
+    return play_runs_on(ProgressionTable(money), seed, runs, threads, poll);
 }
 
 std::optional<std::size_t> drawn_successes(const GoalChance& chance, std::uint64_t seed, std::size_t runs)
@@ -137,7 +142,7 @@ EstimateOutcome estimate_success(const MoneySettings& money, std::uint64_t seed,
             return drawn(*drawn_successes(*exact, seed, runs));
         }
     }
-    return play_runs(money, seed, runs, threads, poll);
+    return play_runs_on(table, seed, runs, threads, poll);
 }
 
 double success_percentage(std::size_t successes, std::size_t runs)
