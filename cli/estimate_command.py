@@ -36,7 +36,7 @@ def run(arguments):
                                                                                               "--seed")
     deep_harbor = paths.import_built("Deep_Harbor")
     lab = paths.import_built("deep_harbor_lab")
-    candidates = [chip for chip in table.chips if eligible(chip, money)]
+    candidates = [chip for chip in table.chips if lab.eligible_base_unit(chip, *money[1:])]
     with Progress("estimating", total=2 + len(candidates)) as progress:
         shares = {}
         # Each figure is drawn as the host's own calls draw it from the same seed, so the table below
@@ -73,11 +73,6 @@ def run(arguments):
     return 0
 
 
-def eligible(chip, money):
-    """Whether the host's search estimates `chip`: at most the goal, the balance and the loss limit."""
-    return chip <= money.goal and chip <= money.initial_balance and chip <= money.max_loss
-
-
 def host_share(deep_harbor, base_unit, money):
     """Deep_Harbor_Percentage for `base_unit` and the other money settings, its progress line unshown."""
     with contextlib.redirect_stdout(io.StringIO()):
@@ -97,16 +92,19 @@ def chance_value(chance):
     return f"{lower * 100:.3f} to {upper * 100:.3f} %"
 
 
+def spread_text(chance):
+    low, high = spread(sum(chance) / 2)
+    return f"{low:.1f} to {high:.1f} %"
+
+
 def chance_text(chance):
     if chance is None:
         return "the exact chance is not at hand for these amounts"
-    low, high = spread(sum(chance) / 2)
-    return f"the exact chance is {chance_value(chance)}, and {RUNS}-run figures lie within {low:.1f} to {high:.1f} % " \
+    return f"the exact chance is {chance_value(chance)}, and {RUNS}-run figures lie within {spread_text(chance)} " \
            f"95 times in 100"
 
 
 def chance_row(chance):
     if chance is None:
         return "not at hand"
-    low, high = spread(sum(chance) / 2)
-    return f"{chance_value(chance):>7}  {low:.1f} to {high:.1f} %"
+    return f"{chance_value(chance):>7}  {spread_text(chance)}"

@@ -342,3 +342,10 @@ def test_the_exact_chance_refuses_what_no_run_could_play(arguments, error, messa
 
     with pytest.raises(error, match=message):
         deep_harbor_lab.exact_goal_chance(*arguments)
+
+
+@pytest.mark.parametrize("base_unit, eligible", [(4, True), (5, False), (math.nan, False)])
+def test_the_lab_tells_which_base_units_the_host_estimates(base_unit, eligible):
+    import deep_harbor_lab
+
+    assert deep_harbor_lab.eligible_base_unit(base_unit, 1000, 4, 100) is eligible
