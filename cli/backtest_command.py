@@ -14,6 +14,7 @@ import json
 import option_flags
 import settings
 import simulated_table_flags
+import strategy_texts
 from failures import Failure
 from progress import Progress
 
@@ -85,6 +86,9 @@ def report(summary, wheel, table_line, money, options_source):
         share = summary["shares"][key]
         lines.append(f"{label:<12} {summary[key]:>9} {percent(share['share']):>8}   "
                      f"{percent(share['low'])} to {percent(share['high'])}")
+    lines.append("")
+    lines += [f"{label}: {strategy_texts.OUTCOMES[label]}." for label in ("Table Limit", "Tied")]
+    lines.append(f"unfinished: cut by the spin cap ({summary['spin_cap']} spins), or by the end of a recorded table.")
     lines.append("")
     if summary["finished"]:
         lines.append(f"{'finished sessions':<22}{'mean':>10}" + "".join(f"{label:>10}" for _, label in QUANTILES))

@@ -72,7 +72,9 @@ def test_backtest_reads_as_a_report_on_the_terminal():
                  "    as flags: --mode immediate --misses 4 --progression 1,2,3 --no-increment --keep-alive-every 2 "
                  "--keep-alive-type red --seed-spins 13\n",
                  "95 % Wilson score interval", "table time (hours)", "mean profit per session:",
-                 "deepest drawdown:", "keep-alive bets:"):
+                 "deepest drawdown:", "keep-alive bets:",
+                 "\nTable Limit: the session stopped before its next bet, which could have taken the balance below",
+                 "\nTied: the session stopped before its next bet", "\nunfinished: cut by the spin cap (100000 spins)"):
         assert line in shown.stdout
 
 
