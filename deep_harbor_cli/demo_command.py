@@ -1,9 +1,11 @@
 """`demo`: the whole road on this machine. The installer adds the strategy to the host's form, a
-person's choices are submitted to the host's form server, a session plays them on the virtual
-table (its balance checked against the table's own ledger), and the estimators give the chance of
-reaching a goal and the best base unit of the table. The session's report page is kept in the data
-folder; the demo names it at the end."""
+person's choices are submitted to the host's form server, the estimate tells what those options
+are worth (the chance of reaching the goal, the expected loss, how long a session lasts, the best base
+unit of the table) before a session plays them on the virtual table (its balance checked against the
+table's own ledger). The session's report page is kept in the data folder; the demo names it at the
+end."""
 import contextlib
+import json
 import os
 import pathlib
 import tempfile
@@ -11,7 +13,7 @@ import threading
 import urllib.parse
 import urllib.request
 
-from deep_harbor_cli import estimate_command, install_form_command, play_command
+from deep_harbor_cli import built_modules, estimate_command, install_form_command, option_flags, play_command
 from deep_harbor_cli.argument_parser import Parser
 from host_standin import form_server
 
@@ -60,12 +62,13 @@ def run(arguments):
         print("\n== 2. A person chooses the strategy's options in the form")
         form_data = submit_form(folder, appdata)
         print(f"Form data stored in {form_data}: {form_data.read_text()}")
-        print("\n== 3. A session plays those options on the virtual table (number = 0: from the form data)")
+        options = built_modules.deep_harbor().process_deep_harbor_data(json.loads(form_data.read_text()))
+        print("\n== 3. What those options are worth, before they play")
+        run_command(estimate_command, ["estimate", *ESTIMATE, *option_flags.flags_text(options).split()])
+        print("\n== 4. A session plays those options on the virtual table (number = 0: from the form data)")
         with environment("APPDATA", str(appdata)):
             report = play_command.session(parse(play_command, ["play", "--form-data", *SESSION]))
         print(f"Form data file after the session: {form_data.stat().st_size} bytes")
-    print("\n== 4. The estimators")
-    run_command(estimate_command, ["estimate", *ESTIMATE])
     print("\n== 5. The session's report: its balance chart, options, outcome, record and mail, in a browser")
     print(report.as_uri())
     return 0

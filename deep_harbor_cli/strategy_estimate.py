@@ -59,7 +59,7 @@ def figures(table, money, options, sessions, seed, spin_cap, stage):
 
     odds = {money.base_unit: odds_of(money.base_unit)}
     played = {money.base_unit: backtest(money.base_unit)}
-    found = {**headline(odds[money.base_unit]), "duration": duration(played[money.base_unit]["rows"], table, seed)}
+    found = {**headline(odds[money.base_unit]), "duration": duration(played[money.base_unit], table, seed)}
     units = [{"base_unit": chip, "played": False, "reason": reason} for chip, reason in unplayable(table, money)]
     candidates = [chip for chip in table.chips if chip not in {unit["base_unit"] for unit in units}]
     if odds[money.base_unit]["exact"]:
@@ -121,16 +121,14 @@ def headline(odds):
             "mean_plays": odds["mean_plays"]}
 
 
-def duration(rows, table, seed):
-    """How long the backtested sessions lasted: spins (mean with its 95 % interval, and median) and
-    table time at the table's spin cycle."""
-    spins = [row["spins"] for row in rows]
-    mean = statistics.fmean(spins)
-    half = Z * statistics.stdev(spins) / math.sqrt(len(spins)) if len(spins) > 1 else math.inf
-    median = statistics.median(spins)
+def duration(summary, table, seed):
+    """How long the sessions of a backtest without a spin cap lasted: spins (mean with its 95 %
+    interval, and median, as backtest reports them) and table time at the table's spin cycle."""
+    mean, median = summary["spins"]["mean"], summary["spins"]["quantiles"]["median"]
+    _, low, high = mean_interval([row["spins"] for row in summary["rows"]])
     cycle = table.cycle.spin_seconds
-    return {"sessions": len(spins), "seed": seed, "spin_cycle": cycle,
-            "spins": {"mean": mean, "low": max(0.0, mean - half), "high": mean + half, "median": median},
+    return {"sessions": summary["sessions"], "seed": seed, "spin_cycle": cycle,
+            "spins": {"mean": mean, "low": low, "high": high, "median": median},
             "table_time": {"mean": mean * cycle, "median": median * cycle}}
 
 
@@ -159,18 +157,25 @@ def ranking(units, ranked_by, played, money):
     least_loss = max(ranked, key=lambda unit: (unit["mean_profit"], -units.index(unit)))
     return {"ranked_by": ranked_by, "best_base_unit": best["base_unit"],
             "runner_up": None if runner_up is None else runner_up["base_unit"],
-            "told_apart": None if difference is None else difference["low"] > 0, "difference": difference,
+            "told_apart": None if difference is None else (difference["low"] or 0) > 0, "difference": difference,
             "least_loss_base_unit": least_loss["base_unit"]}
 
 
 def paired_difference(rows, other_rows):
     """The difference of the shares of sessions won, session by session on the same wheels, with its
     95 % interval."""
-    differences = [(row["ending"] == "won") - (other["ending"] == "won") for row, other in zip(rows, other_rows,
-                                                                                             strict=True)]
-    mean = statistics.fmean(differences)
-    half = Z * statistics.stdev(differences) / math.sqrt(len(differences)) if len(differences) > 1 else math.inf
-    return {"value": mean, "low": mean - half, "high": mean + half}
+    mean, low, high = mean_interval([(row["ending"] == "won") - (other["ending"] == "won")
+                                     for row, other in zip(rows, other_rows, strict=True)])
+    return {"value": mean, "low": low, "high": high}
+
+
+def mean_interval(values):
+    """The mean of `values` with its 95 % interval (normal); bounds None for a single value."""
+    mean = statistics.fmean(values)
+    if len(values) < 2:
+        return mean, None, None
+    half = Z * statistics.stdev(values) / math.sqrt(len(values))
+    return mean, mean - half, mean + half
 
 
 def cap_effect(capped, uncapped, spin_cap):
@@ -201,26 +206,27 @@ def lines(found, table, money):
               f"(1/37) of every amount staked: no setting wins on average"]
     shown += duration_lines(found["duration"])
     if found["spin_cap"] is not None:
-        shown += cap_lines(found["spin_cap"], found)
+        shown += cap_lines(found["spin_cap"])
     shown += ["", *ranking_lines(found, table, money)]
     return shown
 
 
 def duration_lines(lasted):
     spins, time_ = lasted["spins"], lasted["table_time"]
-    return [f"A session lasts {spins['mean']:,.0f} spins on average (95 % interval {spins['low']:,.0f} to "
-            f"{spins['high']:,.0f}), median {spins['median']:,.0f}: {duration_text(time_['mean'])} of table time on "
+    interval = "" if spins["low"] is None else f" (95 % interval {spins['low']:,.0f} to {spins['high']:,.0f})"
+    return [f"A session lasts {spins['mean']:,.0f} spins on average{interval}, median {spins['median']:,.0f}: "
+            f"{duration_text(time_['mean'])} of table time on "
             f"average, median {duration_text(time_['median'])}, at a spin every {lasted['spin_cycle']:g} s",
             f"  from {lasted['sessions']} backtested sessions (seed {lasted['seed']}), without a spin cap, as a session "
             f"at a table plays"]
 
 
-def cap_lines(cap, found):
+def cap_lines(cap):
     cut, won, uncapped = cap["unfinished_share"], cap["won_share"], cap["won_share_uncapped"]
     return [f"With a spin cap of {cap['spins']:,} spins, as backtest --spin-cap plays: {cap['unfinished']} of "
             f"{cap['sessions']} sessions ({percent(cut['share'])}, 95 % interval {percent(cut['low'])} to "
-            f"{percent(cut['high'])}) are cut unfinished, and the goal is reached in {percent(won['share'])} of them "
-            f"against {percent(uncapped['share'])} of the same sessions without the cap"]
+            f"{percent(cut['high'])}) are cut unfinished, and {percent(won['share'])} reach the goal within the cap, "
+            f"against {percent(uncapped['share'])} of the same sessions without it"]
 
 
 def ranking_lines(found, table, money):
@@ -228,7 +234,8 @@ def ranking_lines(found, table, money):
     shown = [f"Best base unit among the chips of {table.casino} / {table.name}, for the strategy as played (by the "
              + ("exact chance)" if exact else f"backtests of {found['duration']['sessions']} sessions on the same "
                                               f"wheels, seed {found['duration']['seed']})") + ":",
-             f"  {'base unit':>10}  {'goal':>8}  {'95 % interval':>20}  {'expected profit':>15}  {'staked':>8}"]
+             f"  {'base unit':>10}  {'goal':>8}  {'95 % interval':>20}  "
+             f"{'expected profit' if exact else 'mean profit':>15}  {'staked' if exact else '':>8}".rstrip()]
     for unit in found["base_units"]:
         if not unit["played"]:
             shown.append(f"  {amount_text(unit['base_unit']):>10}  not played: {unit['reason']}")
@@ -249,8 +256,9 @@ def ranking_lines(found, table, money):
             line += (f"{gap['value'] * 100:.2f} points lower: exact chances, told apart" if found["told_apart"]
                      else "the same exact chance")
         else:
-            line += (f"{gap['value'] * 100:.2f} points lower on the same wheels (95 % interval "
-                     f"{gap['low'] * 100:.2f} to {gap['high'] * 100:.2f}): "
+            interval = "" if gap["low"] is None else \
+                f" (95 % interval {gap['low'] * 100:.2f} to {gap['high'] * 100:.2f})"
+            line += (f"{gap['value'] * 100:.2f} points lower on the same wheels{interval}: "
                      + ("told apart" if found["told_apart"] else "not told apart by these sessions; more "
                                                                    "--sessions may tell them apart"))
     shown.append(line)

@@ -93,7 +93,7 @@ BAD_COMMAND_LINES = [
                  "deep-harbor play: deep_harbor_lab is not built in {empty}: run make build",
                  id="play before the build"),
     pytest.param(["estimate"], {"DEEP_HARBOR_BUILD": "{empty}"}, None, 1,
-                 "deep-harbor estimate: Deep_Harbor is not built in {empty}: run make build",
+                 "deep-harbor estimate: deep_harbor_lab is not built in {empty}: run make build",
                  id="estimate before the build"),
     pytest.param(["install-form", "--fresh", "{empty}/host"], {"DEEP_HARBOR_BUILD": "{empty}"}, None, 1,
                  "deep-harbor install-form: Add_strategy_Deep_Harbor is not built in {empty}: run make build",

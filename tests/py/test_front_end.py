@@ -151,14 +151,21 @@ def test_play_keeps_its_record_and_report_mail_in_the_data_folder(cli):
         in mail
 
 
-def test_the_demo_goes_from_the_form_to_a_session_its_report_and_the_estimates(cli):
+def test_the_demo_goes_from_the_form_to_an_estimate_a_session_and_its_report(cli):
     demo = cli.run("demo")
     assert demo.returncode == 0, demo.stderr
     for line in ("install-form: the form in", "Form data stored in", "options, from the form data in",
                  "The session's balance matches the table's own ledger", "Form data file after the session: 0 bytes",
-                 "1000 runs an estimate", "with base unit 0.2,", "Base units of Brightwell / Auto Roulette (EUR)",
-                 "Best base unit, the host's choice"):
+                 "The chance of reaching the goal: ", "Best base unit among the chips of Brightwell / Auto Roulette",
+                 "1000 runs of the scheme on 1 to 13", "Best base unit, the host's choice"):
         assert line in demo.stdout
+    # The estimate comes before the session, for the very options and money that the session plays.
+    estimated, played = demo.stdout.split("Playing Reze Ziraze at ", 1)
+    assert "The chance of reaching the goal: " in estimated
+    flags = re.findall(r"^    as flags: (.*)$", demo.stdout, re.M)
+    assert len(flags) == 2 and flags[0] == flags[1]
+    money = re.findall(r"^  money: (.*)$", demo.stdout, re.M)
+    assert len(money) == 2 and money[0] == money[1]
     report = demo.stdout.splitlines()[-1]
     assert report.startswith(f"file://{cli.data_folder}/reports/") and report.endswith(".html")
 
@@ -173,8 +180,9 @@ def test_the_commands_default_to_the_same_table_money_and_options(cli):
     table, kind, money = re.search(r"Playing Reze Ziraze at (.+?) \((.+?) of virtual time\) in EUR\n  money: (.+)\n",
                                    played.stdout).groups()
     options = re.search(r"  options, the strategy's defaults:\n((?:    .*\n)+)", played.stdout)[1]
-    assert f"with {money}:\n" in estimated.stdout
-    assert f"Base units of {table} (EUR)" in estimated.stdout
+    assert f"  table: {table} ({kind}) in EUR," in estimated.stdout
+    assert f"  money: {money}\n  options, the strategy's defaults:\n{options}" in estimated.stdout
+    assert f"with {money}:\n" in estimated.stdout  # the host's estimator too
     assert f"  table: {table} ({kind}) in EUR," in backtested.stdout
     assert f"  money: {money}\n  options, the strategy's defaults:\n{options}" in backtested.stdout
     (point,) = csv.DictReader(swept.stdout.splitlines())
