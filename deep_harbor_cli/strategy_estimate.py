@@ -37,7 +37,7 @@ class Stage:
         self.done, self.total = done, total
 
     def status(self):
-        counted = f" {self.done}/{self.total} sessions" if self.total else ""
+        counted = f": {self.done}/{self.total} sessions" if self.total else ""
         return f"{self.text}{counted}"
 
 
