@@ -14,10 +14,10 @@ the host's "optimal base unit" computes, and which no session plays."""
 import argparse
 import json
 
-from deep_harbor_cli import (built_modules, host_scheme_estimate, option_flags, strategy_estimate,
-                             table_and_money_flags)
+from deep_harbor_cli import host_scheme_estimate, option_flags, strategy_estimate, table_and_money_flags
 from deep_harbor_cli.flag_readers import amount_text, reader, whole_number
 from deep_harbor_cli.progress import Progress
+from host_standin import strategy_texts
 
 
 def register(commands):
@@ -59,7 +59,7 @@ def run(arguments):
                           "table": {"casino": table.casino, "table": table.name, "currency": table.currency,
                                     "chips": list(table.chips), "spin_cycle": table.cycle.spin_seconds}}, indent=2))
         return 0
-    shown = [f"Reze Ziraze as play and backtest play it, per session",
+    shown = [f"{strategy_texts.STRATEGY} as play and backtest play it, per session",
              f"  table: {table_and_money_flags.table_text(table)}, chips "
              f"{' '.join(amount_text(chip) for chip in table.chips)}",
              f"  money: {table_and_money_flags.money_text(money)}",

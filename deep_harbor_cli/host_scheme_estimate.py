@@ -66,8 +66,8 @@ def lines(host, table, money):
         else:
             shown.append(f"  {amount_text(chip):>10}  {'0.0 %':>9}  not played: above the goal, the balance or the "
                          f"loss limit")
-    shown.append(f"  Best base unit, the host's choice by its {RUNS}-run figures: {amount_text(host['best_base_unit'])} "
-                 f"({host['best_percentage']:.1f} %)")
+    shown.append(f"  Best base unit, the host's choice by its {RUNS}-run figures: "
+                 f"{amount_text(host['best_base_unit'])} ({host['best_percentage']:.1f} %)")
     surest = host["best_by_exact_chance"]
     if surest is not None:
         (bracket,) = (row["exact_bracket"] for row in host["base_units"] if row["base_unit"] == surest)

@@ -10,7 +10,7 @@ measured on the same wheels, paired, and not buried under the noise of two sets 
 import math
 import statistics
 
-from deep_harbor_cli import built_modules, table_and_money_flags
+from deep_harbor_cli import backtest_flags, built_modules, table_and_money_flags
 from deep_harbor_cli.failures import Failure
 from deep_harbor_cli.flag_readers import amount_text
 from deep_harbor_cli.session_length import duration_text
@@ -50,11 +50,11 @@ def figures(table, money, options, sessions, seed, spin_cap, stage):
 
     def odds_of(base_unit):
         stage.doing(f"the odds at base unit {amount_text(base_unit)}")
-        return lab_call(lab.strategy_odds, (base_unit, *money[1:]), options, **rack, **wheel)
+        return backtest_flags.play(lab.strategy_odds, (base_unit, *money[1:]), options, **rack, **wheel)
 
     def backtest(base_unit, cap=NO_SPIN_CAP, rows=True):
         stage.doing(f"backtest at base unit {amount_text(base_unit)}")
-        return lab_call(lab.backtest, (base_unit, *money[1:]), options, **rack, **wheel, rows=rows,
+        return backtest_flags.play(lab.backtest, (base_unit, *money[1:]), options, **rack, **wheel, rows=rows,
                         spin_cycle=table.cycle.spin_seconds, spin_cap=cap, progress=stage.reached)
 
     odds = {money.base_unit: odds_of(money.base_unit)}
@@ -79,22 +79,13 @@ def figures(table, money, options, sessions, seed, spin_cap, stage):
                 played[chip] = backtest(chip)
         units += [backtested_unit(chip, played[chip]) for chip in candidates]
     units.sort(key=lambda unit: table.chips.index(unit["base_unit"]))
-    found.update(ranking(units, ranked_by, played, money))
+    found.update(ranking(units, ranked_by, played))
     found["base_units"] = units
     found["spin_cap"] = None
     if spin_cap is not None:
         capped = backtest(money.base_unit, cap=spin_cap, rows=False)
         found["spin_cap"] = cap_effect(capped, played[money.base_unit], spin_cap)
     return found
-
-
-def lab_call(work, *arguments, **named):
-    """work(...), a function of the lab; its refusal of settings that passed the flags' checks as a
-    Failure."""
-    try:
-        return work(*arguments, **named)
-    except (ValueError, TypeError, OverflowError) as error:
-        raise Failure(str(error)) from None
 
 
 def unplayable(table, money):
@@ -138,7 +129,7 @@ def backtested_unit(chip, summary):
             "high": won["high"], "mean_profit": summary["mean_profit"], "staked": None}
 
 
-def ranking(units, ranked_by, played, money):
+def ranking(units, ranked_by, played):
     """The best base unit and the runner-up by the chance of the goal, whether they can be told apart,
     and the base unit that loses least on average. Ties go to the first chip."""
     ranked = sorted((unit for unit in units if unit["played"]), key=lambda unit: -unit["chance"])
@@ -217,8 +208,8 @@ def duration_lines(lasted):
     return [f"A session lasts {spins['mean']:,.0f} spins on average{interval}, median {spins['median']:,.0f}: "
             f"{duration_text(time_['mean'])} of table time on "
             f"average, median {duration_text(time_['median'])}, at a spin every {lasted['spin_cycle']:g} s",
-            f"  from {lasted['sessions']} backtested sessions (seed {lasted['seed']}), without a spin cap, as a session "
-            f"at a table plays"]
+            f"  from {lasted['sessions']} backtested sessions (seed {lasted['seed']}), without a spin cap, as a "
+            f"session at a table plays"]
 
 
 def cap_lines(cap):
@@ -268,7 +259,8 @@ def ranking_lines(found, table, money):
                      f"against {chance[best]['mean_profit']:+.2f} at {amount_text(best)}), at a smaller chance of the "
                      f"goal ({percent(chance[least]['chance'])})")
     if money.base_unit != best:
-        shown.append(f"  (These settings play base unit {amount_text(money.base_unit)}; the figures above are its own.)")
+        shown.append(f"  (These settings play base unit {amount_text(money.base_unit)}; the figures above are its "
+                     f"own.)")
     return shown
 
 

@@ -48,8 +48,8 @@ def test_the_default_settings_recommend_the_strategys_best_unit_not_the_hosts(cl
                      r"wheel takes 2\.70 % \(1/37\) of every amount staked", shown, re.M)
     assert re.search(r"^A session lasts [0-9,]+ spins on average \(95 % interval [0-9,]+ to [0-9,]+\), median [0-9,]+: "
                      r"[0-9.]+ days of table time on average, median [0-9.]+ days, at a spin every 40 s$", shown, re.M)
-    assert re.search(r"^  Best: 0\.2 \(7[0-9.]+ %\); runner-up: 0\.5 \([0-9.]+ %\), [0-9.]+ points lower: exact chances, "
-                     r"told apart$", shown, re.M)
+    assert re.search(r"^  Best: 0\.2 \(7[0-9.]+ %\); runner-up: 0\.5 \([0-9.]+ %\), [0-9.]+ points lower: exact "
+                     r"chances, told apart$", shown, re.M)
     assert re.search(r"^  Loses least on average: 2 \(-[0-9.]+ a session against -[0-9.]+ at 0\.2\)", shown, re.M)
     assert "  Best base unit, the host's choice by its 1000-run figures: 1 (" in shown
     assert "The two advise different base units: 0.2 for the strategy as played, 1 by the host's estimator." in shown
