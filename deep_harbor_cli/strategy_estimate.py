@@ -20,6 +20,7 @@ NO_SPIN_CAP = 2**63 - 1  # a session at a table watches as many spins as it take
 WHEEL_RETURN = -1 / 37  # every bet returns 36/37 of its stake on average
 Z = 1.96  # a 95 % interval of a mean is its mean within this many standard errors
 BY_EXACT_CHANCE, BY_BACKTESTS = "exact chance", "backtests"
+EXACT_TIE = 1e-12  # two exact chances closer than this are the same but for the rounding of their sums
 
 
 class Stage:
@@ -138,17 +139,17 @@ def ranking(units, ranked_by, played):
                 "difference": None, "least_loss_base_unit": None}
     best = ranked[0]
     runner_up = ranked[1] if len(ranked) > 1 else None
-    difference = None
-    if runner_up is not None:
-        if ranked_by == BY_EXACT_CHANCE:
-            gap = best["chance"] - runner_up["chance"]
-            difference = {"value": gap, "low": gap, "high": gap}
-        else:
-            difference = paired_difference(played[best["base_unit"]]["rows"], played[runner_up["base_unit"]]["rows"])
+    difference = told_apart = None
+    if runner_up is not None and ranked_by == BY_EXACT_CHANCE:
+        gap = best["chance"] - runner_up["chance"]
+        difference, told_apart = {"value": gap, "low": gap, "high": gap}, gap > EXACT_TIE
+    elif runner_up is not None:
+        difference = paired_difference(played[best["base_unit"]]["rows"], played[runner_up["base_unit"]]["rows"])
+        told_apart = difference["low"] is not None and difference["low"] > 0
     least_loss = max(ranked, key=lambda unit: (unit["mean_profit"], -units.index(unit)))
     return {"ranked_by": ranked_by, "best_base_unit": best["base_unit"],
             "runner_up": None if runner_up is None else runner_up["base_unit"],
-            "told_apart": None if difference is None else (difference["low"] or 0) > 0, "difference": difference,
+            "told_apart": told_apart, "difference": difference,
             "least_loss_base_unit": least_loss["base_unit"]}
 
 

@@ -145,9 +145,10 @@ def test_a_flag_mistake_ends_with_one_line_and_status_2(cli, flags, message):
 
 
 def test_ctrl_c_stops_the_estimate_with_status_130(cli):
-    # An estimate of keep-alive bets over a million sessions: far from done when Ctrl-C comes.
+    # An estimate of keep-alive bets over a million sessions: minutes of work, far from done when
+    # Ctrl-C comes, and well into it on a busy machine.
     process = cli.start("estimate", "--keep-alive-every", "3", "--sessions", "1000000")
-    time.sleep(2)
+    time.sleep(5)
     assert process.poll() is None
     process.send_signal(signal.SIGINT)
     output, errors = process.communicate(timeout=30)
