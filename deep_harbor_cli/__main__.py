@@ -31,6 +31,11 @@ if sys.version_info[:2] != BUILT_FOR:
 if not __package__:  # run as a folder or a file: its package is not importable yet
     sys.path.insert(0, ROOT)
 
-from deep_harbor_cli.command_line import main  # noqa: E402
+try:
+    from deep_harbor_cli.command_line import main  # noqa: E402
 
-sys.exit(main())
+    status = main()
+except KeyboardInterrupt:  # Ctrl-C while the front end starts or reads its flags
+    sys.stderr.write("deep-harbor: stopped\n")
+    status = 130
+sys.exit(status)

@@ -274,6 +274,20 @@ def test_ctrl_c_ends_with_a_short_stopped_line(cli, places, arguments, wait_for,
     assert (status, errors.splitlines()) == (130, [message.format(**places)])
 
 
+def test_ctrl_c_while_the_flags_are_read_ends_with_the_stopped_line():
+    # Ctrl-C lands while argparse reads the command line: the front end's own handlers are not set up yet.
+    interrupting_parse = ("import argparse, runpy, sys\n"
+                          "def interrupted(*arguments, **keywords):\n"
+                          "    raise KeyboardInterrupt\n"
+                          "argparse.ArgumentParser.parse_args = interrupted\n"
+                          "sys.argv = ['deep-harbor', 'backtest']\n"
+                          "runpy.run_module('deep_harbor_cli', run_name='__main__')\n")
+    ran = subprocess.run([sys.executable, "-c", interrupting_parse], capture_output=True, text=True, timeout=60,
+                         env={**os.environ, "PYTHONPATH": str(ROOT),
+                              "DEEP_HARBOR_BUILD": str(BUILD)})
+    assert (ran.returncode, ran.stdout, ran.stderr.splitlines()) == (130, "", ["deep-harbor: stopped"])
+
+
 @pytest.mark.skipif(not DEBIAN_PYTHON.exists(), reason="needs an interpreter other than 3.12 at /usr/bin/python3")
 @pytest.mark.parametrize("command, in_root, message", [
     pytest.param([str(DEBIAN_PYTHON), "-m", "deep_harbor_cli", "play"], True,
