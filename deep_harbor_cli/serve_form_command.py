@@ -35,7 +35,7 @@ def run(arguments):
     if not (folder / "index.html").is_file():
         raise Failure(f"no index.html in {folder}")
     try:
-        server = form_server.make_server(folder, arguments.appdata.resolve(), arguments.port)
+        server = form_server.FormServer(folder, arguments.appdata.resolve(), arguments.port)
     except OSError as error:
         raise Failure(f"cannot serve on 127.0.0.1:{arguments.port}: {error.strerror}"
                       + ("; choose another --port (0: any free one)" if arguments.port else "")) from None
