@@ -102,7 +102,7 @@ class FormServer(http.server.ThreadingHTTPServer):
         self.idle_timeout = idle_timeout
         self.form_token = secrets.token_urlsafe(24)
         address, port = self.server_address[:2]
-        names = {address, "127.0.0.1", "localhost"}
+        names = {address, "localhost"}
         self.own_hosts = {f"{name}:{port}" for name in names} | (names if port == 80 else set())
         self.url = f"http://127.0.0.1:{port}/"
 
@@ -195,7 +195,7 @@ class FormRequestHandler(http.server.SimpleHTTPRequestHandler):
             return
         length_text = self.headers.get("Content-Length", "")
         if not re.fullmatch(r"[0-9]+", length_text):
-            self.send_error(411, "The form's length is missing")
+            self.send_error(411, "The form's length is missing or not a whole number of bytes")
             return
         length = int(length_text)
         if length > MAX_FORM_BYTES:
