@@ -1,7 +1,9 @@
 """`serve-form`: serves a host web form on 127.0.0.1, as the host does, and stores each submitted
 form as the host's form-data file (APPDATA/Brightwell_Roulette/form_data.txt), which a session
 started with `number` = 0 reads. The page shown after a submission repeats the options that a
-session will play. Ctrl-C stops the server."""
+session will play. Only the served page may submit: a request that names another host or comes from a
+page of another origin, or a form without the token that the served page carries, gets 403. Ctrl-C
+stops the server."""
 import argparse
 import os
 import pathlib
