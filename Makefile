@@ -34,9 +34,9 @@ test-cpp:
 test-py:
 	$(PYTEST) -q tests/py
 
-# The host form and the session report in chromium alone (also part of test-py).
+# The host form, its server and the session report in chromium alone (also part of test-py).
 test-browser:
-	$(PYTEST) -q tests/py/test_installer_browser.py tests/py/test_session_report.py
+	$(PYTEST) -q tests/py/test_installer_browser.py tests/py/test_form_server_browser.py tests/py/test_session_report.py
 
 # Both modules and the C++ tests built with AddressSanitizer and UndefinedBehaviorSanitizer; the C++
 # tests run with leak detection, then the whole pytest suite runs against the sanitized modules.

@@ -43,12 +43,11 @@ def run_command(command, argv):
 
 
 def submit_form(folder, appdata):
-    with form_server.make_server(folder, appdata) as server:
+    with form_server.FormServer(folder, appdata) as server:
         threading.Thread(target=server.serve_forever, daemon=True).start()
-        address = f"http://127.0.0.1:{server.server_address[1]}"
         body = urllib.parse.urlencode(FORM_CHOICES).encode()
-        with urllib.request.urlopen(urllib.request.Request(f"{address}/submit", data=body)) as answer:
-            print(f"Submitted {FORM_CHOICES} to {address}: HTTP {answer.status}")
+        with urllib.request.urlopen(urllib.request.Request(server.submit_url, data=body)) as answer:
+            print(f"Submitted {FORM_CHOICES} to {server.url}: HTTP {answer.status}")
         server.shutdown()
     return form_server.form_data_path(appdata)
 

@@ -1,7 +1,9 @@
 """`serve-form`: serves a host web form on 127.0.0.1, as the host does, and stores each submitted
 form as the host's form-data file (APPDATA/Brightwell_Roulette/form_data.txt), which a session
 started with `number` = 0 reads. The page shown after a submission repeats the options that a
-session will play. Ctrl-C stops the server."""
+session will play. Only the served page may submit: a request that names another host or comes from a
+page of another origin, or a form without the token that the served page carries, gets 403. Ctrl-C
+stops the server."""
 import argparse
 import os
 import pathlib
@@ -35,7 +37,7 @@ def run(arguments):
     if not (folder / "index.html").is_file():
         raise Failure(f"no index.html in {folder}")
     try:
-        server = form_server.make_server(folder, arguments.appdata.resolve(), arguments.port)
+        server = form_server.FormServer(folder, arguments.appdata.resolve(), arguments.port)
     except OSError as error:
         raise Failure(f"cannot serve on 127.0.0.1:{arguments.port}: {error.strerror}"
                       + ("; choose another --port (0: any free one)" if arguments.port else "")) from None

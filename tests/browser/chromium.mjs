@@ -8,12 +8,12 @@ const CHROMIUM = '/usr/bin/chromium';
 const CHROMIUM_FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
-// A browser with a user-data folder of its own (a persistent context is how Playwright takes one);
-// close() ends it and removes the folder.
-export async function startChromium() {
+// A browser with a user-data folder of its own (a persistent context is how Playwright takes one),
+// started with chromium's own flags and any given; close() ends it and removes the folder.
+export async function startChromium(flags = []) {
   const profile = mkdtempSync(join(tmpdir(), 'deep-harbor-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS, viewport: { width: 1200, height: 900 },
+    executablePath: CHROMIUM, headless: true, args: [...CHROMIUM_FLAGS, ...flags], viewport: { width: 1200, height: 900 },
   });
   return {
     context,

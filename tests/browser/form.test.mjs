@@ -192,7 +192,7 @@ describe('the host form after the patch', () => {
     await page.selectOption('#dh_increment', 'True');
     await page.selectOption('#dh_dummy_type', 'six_ds');
     await page.fill('#dummy_every', '5');
-    await Promise.all([page.waitForURL('**/submit'), page.click('#start_button')]);
+    await Promise.all([page.waitForURL((url) => url.pathname === '/submit'), page.click('#start_button')]);
     assert.equal(await page.textContent('#saved'), 'Options saved');
     assert.deepEqual(await page.$$eval('#played tr', (rows) => rows.map((row) => row.innerText.split('\t'))), [
       ['Start mode', 'catch'], ['Misses before a slice is played', '10'],

@@ -28,7 +28,7 @@ def browser_run(tmp_path_factory):
     assert half == ([], [])
     appdata = root / "appdata"
     submission = root / "submission.json"
-    server = form_server.make_server(root, appdata)
+    server = form_server.FormServer(root, appdata)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:
