@@ -38,7 +38,7 @@ def append(path, header, data):
     """Appends the bytes `data` to `path`, the file begun with the line `header` (bytes) when it is
     new; header and data are one step for every other writer that appends through here. A file whose
     first line is another header (an older layout) is kept under a free name, path.1.csv say, and a new
-    file begun. When writing fails, the file is cut back to what it held."""
+    file begun. When writing fails, the file is cut back to what it held (a file begun here is removed)."""
     path = pathlib.Path(path)
     with folder_lock(path.parent):
         if path.exists() and first_line(path) not in (b"", header):
@@ -54,6 +54,8 @@ def append(path, header, data):
                 os.fsync(file.fileno())
             except BaseException:
                 file.truncate(size)
+                if size == 0:  # the file was begun here: none is left
+                    path.unlink()
                 raise
 
 
