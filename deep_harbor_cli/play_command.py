@@ -29,9 +29,6 @@ from host_standin.virtual_table import TableError, VirtualTable
 
 VERSION = "standin-1"  # the host's version value, handed through to its chip operations
 DEFAULT_MAIL_TO = "player@example.com"
-# The report mail's sender that the session hands to the host, as the strategy module reads it.
-SENDER_SETTING = "DEEP_HARBOR_REPORT_SENDER"
-DEFAULT_SENDER = "reports@deep-harbor.example"
 REPORTS_FOLDER = "reports"
 
 
@@ -310,8 +307,9 @@ def smtp_server():
 def check_mail_addresses(mail_to):
     """The report mail's recipient and sender, checked before the session plays: the mail is made at
     its end."""
-    sender = os.environ.get(SENDER_SETTING, DEFAULT_SENDER)
-    for setting, address in (("--mail-to", mail_to), (SENDER_SETTING, sender)):
+    lab = built_modules.lab()
+    sender = os.environ.get(lab.REPORT_SENDER_SETTING, lab.DEFAULT_REPORT_SENDER)
+    for setting, address in (("--mail-to", mail_to), (lab.REPORT_SENDER_SETTING, sender)):
         if problem := report_mail.address_problem(address):
             raise usage(f"{setting} \"{kept_text.one_line(address)}\" is no mail address: it {problem}")
 
