@@ -249,3 +249,19 @@ def test_a_data_folder_that_fills_up_keeps_whole_files_and_the_outcome_is_told(c
 def session_name(folder):
     (name,) = (folder / session_files.NAMES_FOLDER).iterdir()
     return name.name
+
+
+def test_a_close_that_fails_after_the_record_says_the_session_ended(dh, tmp_path, monkeypatch, capsys):
+    from deep_harbor_cli import command_line
+    from host_standin import report_mail
+
+    def refuse(report, from_addr):
+        raise ValueError("the mail cannot be made")
+
+    monkeypatch.setattr(report_mail, "compose", refuse)
+    monkeypatch.setattr(dh, "time", dh.time)
+    monkeypatch.setattr(Spin_Pilot, "table", Spin_Pilot.table)
+    status = command_line.main(["play", "--quiet", "--seed", "3", "--goal", "5", "--data-folder", str(tmp_path)])
+    assert (status, capsys.readouterr().err) == (
+        1, "deep-harbor play: the session ended (Won), but its close failed: the mail cannot be made\n")
+    assert len(read_csv(tmp_path / "sessions.csv")) == 2
