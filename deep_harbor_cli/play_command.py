@@ -23,12 +23,13 @@ from deep_harbor_cli import (built_modules, form_data, option_flags, paths, sess
 from deep_harbor_cli.argument_parser import PROG
 from deep_harbor_cli.failures import STOPPED, Failure, usage
 from deep_harbor_cli.progress import Progress
-from host_standin import Spin_Pilot, report_mail, session_files, strategy_texts, tables
+from host_standin import Spin_Pilot, kept_text, report_mail, session_files, strategy_texts, tables
 from host_standin.virtual_clock import VirtualClock
 from host_standin.virtual_table import TableError, VirtualTable
 
 VERSION = "standin-1"  # the host's version value, handed through to its chip operations
 DEFAULT_MAIL_TO = "player@example.com"
+REPORTS_FOLDER = "reports"
 
 
 def register(commands):
@@ -76,6 +77,8 @@ def session(arguments):
     money = table_and_money_flags.money_of(arguments, table)
     seed = arguments.seed
     smtp = smtp_server()
+    check_mail_addresses(arguments.mail_to)
+    check_data_folder(arguments)
     if arguments.chart and not os.environ.get("DISPLAY"):
         raise usage("--chart shows the chart in a window, but there is no display (DISPLAY is not set)")
     deep_harbor = built_modules.deep_harbor()
@@ -111,7 +114,7 @@ class Played:
 def play(setup, smtp, deep_harbor, number):
     """Plays the session with the options given as `number` (0: the form data) on a new virtual table."""
     arguments, table, money = setup.arguments, setup.table, setup.money
-    folder = arguments.data_folder or paths.data_folder()
+    folder = data_folder(arguments)
     files = session_files.SessionFiles(folder, new_session_name(folder, setup.seed), smtp)
     clock = time if arguments.real_time else VirtualClock()
     trace = Trace(arguments.quiet, arguments.real_time)
@@ -139,6 +142,9 @@ def play(setup, smtp, deep_harbor, number):
         except TableError as error:
             raise Failure(f"{error}; the session stopped there: {table_state(virtual)}") from None
         except (TypeError, ValueError) as error:
+            if virtual.records:
+                raise Failure(f"the session ended ({virtual.records[-1][7]}), but its close failed: {error}") \
+                    from None
             raise Failure(f"the session did not play: {error}") from None
         status.closing = True
         return close(Played(setup, virtual, files, trace))
@@ -152,7 +158,7 @@ def close(played):
     date, casino, label, base_unit, initial, goal, balance, outcome, duration = virtual.records[-1]
     spins, balances = virtual.balance_lists[-2:]
     session_cents = round((balance - initial) * 100)
-    report_path = files.folder / "reports" / f"{files.session}.html"
+    report = report_path(files.folder, files.session)
     chart = session_report.chart(spins, balances, virtual.spins, initial, goal, max_loss)
     drawdown, peak_at, low_at = built_modules.lab().deepest_drawdown(balances)
     largest = max(virtual.spins, key=lambda spin: spin.numbers_cents, default=None)
@@ -176,7 +182,7 @@ def close(played):
         f"{base_unit} {table.currency}", f"{initial:.2f}", f"+{goal:.2f}: the session stops at {chart.goal:.2f}",
         f"{max_loss:.2f}: the session stops before falling below {chart.loss_limit:.2f}"), strict=True))
     mail = mail_status(files)
-    session_report.write(report_path, session_report.Report(
+    report_kept = files.keep(f"the report page {report}", session_report.write, report, session_report.Report(
         title=f"{label} at {casino} / {table.name}: {outcome}", outcome=strategy_texts.outcome_text(outcome),
         currency=table.currency, chart=chart, facts=facts, money=money,
         options=option_flags.option_texts(played.setup.options), options_flags=option_flags.flags_text(
@@ -184,10 +190,11 @@ def close(played):
         record_columns=list(session_files.RECORD_COLUMNS),
         record=[files.session, date, casino, label, base_unit, initial, goal, balance, outcome, duration],
         mail_path=files.mail_path, mail_status=f"Report mail {mail}"))
+    report_text = report if report_kept else "not kept"
     summary = f"after {virtual.spins_played} spins ({duration} of table time)"
     if arguments.quiet:
         print(f"{outcome} ({strategy_texts.outcome_meanings()[outcome]}): balance {balance:.2f} {summary}; "
-              f"report: {report_path}")
+              f"report: {report_text}")
     else:
         print(f"{strategy_texts.outcome_text(outcome)}.")
         print(f"Balance {balance:.2f} {summary}, {trace.keep_alive_bets} keep-alive bets; deepest drawdown "
@@ -195,16 +202,20 @@ def close(played):
         if matches:
             print(f"The session's balance matches the table's own ledger ({virtual.ledger_cents / 100:+.2f}).")
         print(f"Session record: {files.records_path}; report mail: {files.mail_path} ({mail})")
-        print(f"Report: {report_path}")
+        print(f"Report: {report_text}")
     if not matches:
         raise Failure(f"MISMATCH: the session counts {session_cents / 100:+.2f}, the table "
                       f"{virtual.ledger_cents / 100:+.2f}")
+    if files.not_kept:
+        raise Failure(f"the session ended, but these could not be kept: {'; '.join(files.not_kept)}")
     if files.mail_error:
         raise Failure(f"the report mail was {mail}; it is in {files.mail_path}")
-    return report_path
+    return report
 
 
 def mail_status(files):
+    if not files.mail_written:
+        return "not written"
     if files.smtp_server is None:
         return "written"
     server = ":".join(map(str, files.smtp_server))
@@ -293,12 +304,38 @@ def smtp_server():
         raise usage(str(error)) from None
 
 
+def check_mail_addresses(mail_to):
+    """The report mail's recipient and sender, checked before the session plays: the mail is made at
+    its end."""
+    lab = built_modules.lab()
+    sender = os.environ.get(lab.REPORT_SENDER_SETTING, lab.DEFAULT_REPORT_SENDER)
+    for setting, address in (("--mail-to", mail_to), (lab.REPORT_SENDER_SETTING, sender)):
+        if problem := report_mail.address_problem(address):
+            raise usage(f"{setting} \"{kept_text.one_line(address)}\" is no mail address: it {problem}")
+
+
+def data_folder(arguments):
+    return arguments.data_folder or paths.data_folder()
+
+
+def check_data_folder(arguments):
+    """The data folder made and checked before the session plays, so that what it keeps at its end
+    has a place; a usage failure that names the setting that chose the folder."""
+    folder = data_folder(arguments)
+    try:
+        session_files.check_folder(folder, (REPORTS_FOLDER,))
+    except OSError as error:
+        setting = "--data-folder" if arguments.data_folder else \
+            f"${paths.DATA_SETTING}" if os.environ.get(paths.DATA_SETTING) else "the data folder"
+        raise usage(f"{setting} {folder} cannot keep the session's records: {error}") from None
+
+
 def new_session_name(folder, seed):
-    """A name for the session's files, from the time it starts; never one that a report has."""
-    stem = f"{datetime.datetime.now():%Y%m%d-%H%M%S}-seed{seed}"
-    name, count = stem, 1
-    while (folder / "reports" / f"{name}.html").exists() or (folder / "outbox" / f"{name}.eml").exists():
-        count += 1
-        name = f"{stem}-{count}"
-    return name
+    """A name for the session's files, from the time it starts, that no other session has."""
+    return session_files.claim_session_name(folder, f"{datetime.datetime.now():%Y%m%d-%H%M%S}-seed{seed}",
+                                            taken=lambda name: report_path(folder, name).exists())
+
+
+def report_path(folder, session):
+    return folder / REPORTS_FOLDER / f"{session}.html"
 

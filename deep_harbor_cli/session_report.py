@@ -10,6 +10,7 @@ import string
 
 from deep_harbor_cli import paths
 from deep_harbor_cli.failures import Failure
+from host_standin import atomic_files, kept_text
 
 TEMPLATE = pathlib.Path(__file__).with_name("session_report.html")
 CHART_LIBRARY_JS = paths.UPLOT / "uPlot.iife.min.js"
@@ -78,8 +79,9 @@ def render(report):
             "lossLimit": report.chart.loss_limit, "currency": report.currency}
     record = (f"<table><tr>{''.join(f'<th>{text(column)}</th>' for column in report.record_columns)}</tr>"
               f"<tr>{''.join(f'<td>{text(value)}</td>' for value in report.record)}</tr></table>")
+    mail_text = report.mail_path.read_text(encoding="utf-8", errors="replace") if report.mail_path.is_file() else ""
     mail = (f"<p>{text(report.mail_status)}: <code>{text(report.mail_path)}</code></p>"
-            f"<pre id=\"mail\">{text(report.mail_path.read_text(encoding='utf-8', errors='replace'))}</pre>")
+            f"<pre id=\"mail\">{text(mail_text)}</pre>")
     parts = {
         "title": text(report.title), "outcome": text(report.outcome), "facts": rows(report.facts),
         "money": rows(report.money),
@@ -95,8 +97,9 @@ def render(report):
 
 
 def write(path, report):
+    """Writes the page whole or not at all."""
     path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(render(report), encoding="utf-8")
+    atomic_files.replace_file(path, render(report).encode("utf-8"))
 
 
 def rows(pairs, table_id=None):
@@ -106,4 +109,4 @@ def rows(pairs, table_id=None):
 
 
 def text(value):
-    return html.escape(str(value))
+    return html.escape(kept_text.text(value))

@@ -3,6 +3,7 @@
 #include "capi/module_setup.h"
 #include "lab/lab_entries.h"
 #include "strategy/backtest/backtest.h"
+#include "strategy/ports/session_records.h"
 
 namespace deep_harbor::lab {
 namespace {
@@ -13,6 +14,8 @@ void exec_module(PyObject* module)
                          eligible_base_unit_function, outcomes, deepest_drawdown, strategy_odds_function>(module);
     capi::bind(module, "DEFAULT_SPIN_CYCLE", capi::to_py(kDefaultSpinCycleSeconds));
     capi::bind(module, "DEFAULT_SPIN_CAP", capi::to_py(kDefaultSpinCap));
+    capi::bind(module, "REPORT_SENDER_SETTING", capi::to_py(kReportSenderSetting));
+    capi::bind(module, "DEFAULT_REPORT_SENDER", capi::to_py(kDefaultReportSender));
 }
 
 const capi::Module kModule{

@@ -13,8 +13,6 @@ constexpr char kLabel[] = "Reze Ziraze";
 constexpr char kChartTitle[] = "Live Stats";
 constexpr char kChartIcon[] = "assets/Spin_Pilot_logo.ico";
 constexpr char kOldWay[] = "Old way";
-constexpr char kSenderSetting[] = "DEEP_HARBOR_REPORT_SENDER";
-constexpr char kDefaultSender[] = "reports@deep-harbor.example";
 constexpr char kDateFormat[] = "%d/%m/%Y";
 constexpr char kSlowDoubleButtonCasino[] = "Stake_us";
 
@@ -286,7 +284,8 @@ void PythonRecords::record(const SessionReport& report)
     module_.call(Name::Spin_Pilot, Name::save_data, record);
 
     const capi::PyRef sender = capi::call_method(module_.attribute(Name::os, Name::environment).get(),
-                                                 module_.name(Name::get), kSenderSetting, kDefaultSender);
+                                                 module_.name(Name::get), kReportSenderSetting,
+                                                 kDefaultReportSender);
     capi::call_with_keywords(module_.attribute(Name::Spin_Pilot, Name::send_email).get(), keywords("from_addr", sender.get()).get(), values_.casino,
                              values_.table, values_.to_addr, outcome_label(report.outcome), values_.currency,
                              values_.base_unit, report.initial_balance, report.balance, report.goal, total_time,

@@ -8,6 +8,10 @@ namespace deep_harbor {
 
 enum class Outcome { won, lost, tied, table_limit };
 
+// The environment variable that names the report mail's sender, and the sender without it.
+inline constexpr std::string_view kReportSenderSetting = "DEEP_HARBOR_REPORT_SENDER";
+inline constexpr std::string_view kDefaultReportSender = "reports@deep-harbor.example";
+
 // "Won", "Lost", "Tied", "Table Limit": the outcome as the session's record and report name it.
 std::string_view outcome_label(Outcome outcome);
 // What the outcome means, in one line for a person: "the balance reached the goal".

@@ -143,9 +143,10 @@ def test_play_keeps_its_record_and_report_mail_in_the_data_folder(cli):
     assert (record["outcome"], float(record["balance"]), record["casino"]) == (summary[1], float(summary[2]),
                                                                                "Brightwell")
     with open(cli.data_folder / "balances.csv", newline="") as file:
-        spins, balances = csv.reader(file.readlines()[1:])
-    assert spins[:2] == [session, "spins"] and balances[:2] == [session, "balances"]
-    assert balances[-1] == record["balance"]
+        points = list(csv.DictReader(file))
+    assert {point["session"] for point in points} == {session}
+    assert [int(point["spin"]) for point in points] == sorted(int(point["spin"]) for point in points)
+    assert points[-1]["balance"] == record["balance"] and None not in points[-1]
     mail = (cli.data_folder / "outbox" / f"{session}.eml").read_text()
     assert "To: skipper@harbor.test\n" in mail and f"Subject: Reze Ziraze at Brightwell / Auto Roulette: {summary[1]}" \
         in mail

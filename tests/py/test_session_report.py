@@ -26,10 +26,10 @@ def played(tmp_path_factory):
     assert ran.returncode == 0, ran.stderr
     report = ran.stdout.splitlines()[-1].removeprefix("Report: ")
     with open(cli.data_folder / "balances.csv", newline="") as file:
-        _, spins, balances = csv.reader(file)
+        balances = [point["balance"] for point in csv.DictReader(file)]
     keep_alive_bets = int(re.search(r"(\d+) keep-alive bets", ran.stdout)[1])
     return {"report": cli.data_folder / "reports" / report.rsplit("/", 1)[1],
-            "balances": [float(balance) for balance in balances[2:]], "keep_alive_bets": keep_alive_bets}
+            "balances": [float(balance) for balance in balances], "keep_alive_bets": keep_alive_bets}
 
 
 def test_the_report_opens_anywhere_offline(played):

@@ -89,9 +89,9 @@ def test_the_close_operations_append_to_the_session_record(tmp_path):
         for session in ("first", "second")]
     with open(tmp_path / "balances.csv", newline="") as file:
         lists = list(csv.reader(file))
-    assert lists == [["session", "list", "values"],
-                     ["first", "spins", "0", "1", "2"], ["first", "balances", "100.0", "98.1", "101.5"],
-                     ["second", "spins", "0", "1", "2"], ["second", "balances", "100.0", "98.1", "101.5"]]
+    assert lists == [["session", "spin", "balance"]] + [
+        [session, spin, balance] for session in ("first", "second")
+        for spin, balance in (("0", "100.0"), ("1", "98.1"), ("2", "101.5"))]
 
 
 class SmtpServer(socketserver.ThreadingTCPServer):
