@@ -3,7 +3,8 @@ deep_harbor_lab's backtest on one thread and on two, and of the same strategy si
 Python (the driver and a minimal table written in Python), for the typical settings (progression
 1,2,4,8 with the increment, a keep-alive bet every third window, a slice after 8 misses) and for the
 same settings without keep-alive bets; then the time of a sweep of 1,000 grid points x 1,000
-sessions on two threads. First checks that the plain Python session plays the same sessions as the
+sessions on two threads, with where its threads' time went (on a CPU, waiting for one while the
+machine does other work, or asleep) and the time it would take on two cores of its own. First checks that the plain Python session plays the same sessions as the
 lab, so that both measure the same strategy.
 
 The machine is shared: compare the figures of one run with each other. Spins per CPU second are what
@@ -15,6 +16,7 @@ import os
 import pathlib
 import random
 import sys
+import threading
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
@@ -45,6 +47,63 @@ def timed(work):
     wall, cpu = time.perf_counter(), time.process_time()
     result = work()
     return result, time.perf_counter() - wall, time.process_time() - cpu
+
+
+class ThreadTimes(threading.Thread):
+    """Where the time of this process's other threads went while it runs (Linux only): seconds on a
+    CPU, seconds runnable but waiting for a CPU (the machine busy with other work), and seconds
+    asleep (a thread with nothing to do), from each thread's /proc/self/task/<id>/schedstat, read
+    every few milliseconds so that threads which end meanwhile are counted up to their last reading.
+    Its own CPU time is kept apart (`own_cpu`)."""
+
+    INTERVAL = 0.01
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.first, self.last = {}, {}  # thread id -> (seconds on a CPU, seconds waiting, reading time)
+        self.own_cpu = 0.0
+        self.done = threading.Event()
+
+    @staticmethod
+    def available():
+        return os.path.exists(f"/proc/self/task/{threading.get_native_id()}/schedstat")
+
+    def read(self):
+        me = threading.get_native_id()
+        for task in os.listdir("/proc/self/task"):
+            if int(task) == me:
+                continue
+            try:
+                with open(f"/proc/self/task/{task}/schedstat") as stats:
+                    on_cpu, waiting = (int(field) / 1e9 for field in stats.read().split()[:2])
+            except OSError:  # the thread has just ended
+                continue
+            reading = (on_cpu, waiting, time.perf_counter())
+            self.first.setdefault(task, reading)
+            self.last[task] = reading
+
+    def run(self):
+        start = time.thread_time()
+        while not self.done.wait(self.INTERVAL):
+            self.read()
+        self.read()
+        self.own_cpu = time.thread_time() - start
+
+    def measure(self, work):
+        """work()'s result and, summed over the threads, the seconds (on a CPU, waiting, asleep)."""
+        self.start()
+        try:
+            result = work()
+        finally:
+            self.done.set()
+            self.join()
+        on_cpu = waiting = asleep = 0.0
+        for task, (cpu0, wait0, seen0) in self.first.items():
+            cpu1, wait1, seen1 = self.last[task]
+            on_cpu += cpu1 - cpu0
+            waiting += wait1 - wait0
+            asleep += max(0.0, (seen1 - seen0) - (cpu1 - cpu0) - (wait1 - wait0))
+        return result, (on_cpu, waiting, asleep)
 
 
 def plain_session(table, options):
@@ -106,8 +165,15 @@ def main():
     parser.add_argument("--plain-sessions", type=int, default=100, help="sessions of each plain Python measurement")
     parser.add_argument("--rounds", type=int, default=3, help="measurements of each figure, the best one kept")
     parser.add_argument("--no-sweep", action="store_true", help="leave out the sweep of 1,000 x 1,000")
+    parser.add_argument("--sweep-only", action="store_true", help="measure the sweep of 1,000 x 1,000 alone")
     arguments = parser.parse_args()
+    if not arguments.sweep_only:
+        measure_settings(arguments)
+    if not arguments.no_sweep:
+        measure_sweep()
 
+
+def measure_settings(arguments):
     for options in SETTINGS.values():
         check_same_sessions(options, 10)
     print("plain Python and deep_harbor_lab end the same recorded sessions alike, with and without keep-alive bets")
@@ -127,13 +193,24 @@ def main():
         print(f"  {name:<14} {cell(one, 1):>24} {cell(two, 1):>24} {cell(plain, 3):>22} "
               f"{ratio:>8.0f}x ({verdict} {TARGETS[name]}x)")
 
-    if not arguments.no_sweep:
-        points = sweep_points()
-        summaries, wall, cpu = timed(lambda: lab.sweep(points, 1000, 1, threads=2))
-        spins = sum(summary["spins_total"] for summary in summaries)
-        print(f"  sweep of {len(points)} points x 1000 sessions on 2 threads: {wall:.1f} s "
-              f"({spins / 1e9:.2f} G spins, {spins / cpu / 1e6:.1f} M spins per CPU second, {cpu / wall:.2f} CPUs "
-              "busy)")
+
+
+def measure_sweep():
+    points = sweep_points()
+    times = ThreadTimes() if ThreadTimes.available() else None
+    sweep = lambda: lab.sweep(points, 1000, 1, threads=2)  # noqa: E731
+    (summaries, threads), wall, cpu = timed(lambda: times.measure(sweep) if times else (sweep(), None))
+    cpu -= times.own_cpu if times else 0.0
+    spins = sum(summary["spins_total"] for summary in summaries)
+    rate = spins / cpu
+    print(f"  sweep of {len(points)} points x 1000 sessions on 2 threads: {wall:.1f} s "
+          f"({spins / 1e9:.2f} G spins, {spins / len(points) / 1000:.0f} a session, {rate / 1e6:.1f} M spins per "
+          f"CPU second, {cpu / wall:.2f} CPUs busy)")
+    if threads:
+        on_cpu, waiting, asleep = (seconds / wall for seconds in threads)
+        print(f"    its threads, in CPUs: {on_cpu:.2f} on a CPU, {waiting:.2f} runnable but waiting for one "
+              f"(the machine shared), {asleep:.2f} asleep (nothing to do)")
+    print(f"    on two cores of its own at {rate / 1e6:.1f} M spins per CPU second: {spins / rate / 2:.1f} s")
 
 
 if __name__ == "__main__":
