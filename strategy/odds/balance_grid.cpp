@@ -41,6 +41,10 @@ std::optional<BalanceGrid> BalanceGrid::of(const PlayedMoney& money, const std::
     while (grid.balance(grid.lowest_) < lowest) {
         ++grid.lowest_;
     }
+    // The table holds the player to the cash: no balance below nothing is reached.
+    while (grid.lowest_ < 0 && grid.cents(grid.lowest_) < 0) {
+        ++grid.lowest_;
+    }
     grid.top_ = position_near(target) - 2;
     while (grid.balance(grid.top_) < target) {
         ++grid.top_;

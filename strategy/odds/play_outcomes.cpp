@@ -31,6 +31,16 @@ void play_from(const PlayedMoney& money, const BalanceGrid& grid, const std::vec
             outcomes.ends.push_back({reached, money.ending(balance), whole_cents(balance)});
             return;
         }
+        const ChipStake chips = step.chips();
+        const std::int64_t cash = whole_cents(balance);
+        if (chips.cents() > cash) {
+            // The table takes the chips the player can pay for and refuses the next.
+            const std::int64_t paid_cents = chips.paid_from(cash) * chips.chip_cents;
+            outcomes.bets += paid_cents > 0 ? reached : 0.0;
+            outcomes.staked_cents += reached * static_cast<double>(paid_cents);
+            outcomes.ends.push_back({reached, Ending::refused, cash - paid_cents});
+            return;
+        }
         outcomes.bets += reached;
         outcomes.staked_cents += reached * static_cast<double>(whole_cents(step.stake));
         const double staked = round_money(balance - step.stake);
@@ -47,7 +57,7 @@ void play_from(const PlayedMoney& money, const BalanceGrid& grid, const std::vec
 bool can_fail(const PlayedMoney& money, const std::vector<StepMoney>& steps, double balance)
 {
     for (const StepMoney& step : steps) {
-        if (money.stops_before_bet(balance, step.stake)) {
+        if (money.stops_before_bet(balance, step.stake) || step.chips().cents() > whole_cents(balance)) {
             return false;
         }
         balance = round_money(balance - step.stake);

@@ -73,6 +73,16 @@ double PlayedMoney::keep_alive_return(DummyType type) const noexcept
     return round_money(kDoubleStreetReturn * min_chip_);
 }
 
+ChipStake PlayedMoney::keep_alive_chips(DummyType type) const noexcept
+{
+    return {type == DummyType::red ? 1 : static_cast<std::int64_t>(SIX_DS.size()), whole_cents(min_chip_)};
+}
+
+ChipStake StepMoney::chips() const noexcept
+{
+    return {kSliceSize, whole_cents(per_number)};
+}
+
 std::vector<StepMoney> PlayedMoney::steps(double unit, const std::vector<std::int64_t>& progression)
 {
     std::vector<StepMoney> steps;

@@ -8,6 +8,7 @@
 #include "strategy/estimators/progression_run.h"
 #include "strategy/options/strategy_options.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -19,11 +20,28 @@ namespace deep_harbor {
 inline std::int64_t whole_cents(double amount);
 inline double from_whole_cents(std::int64_t cents);
 
+// A stake as the table takes it: `chips` chips of `chip_cents` each, one at a time, refusing the
+// first that the player's cash cannot pay for.
+struct ChipStake {
+    std::int64_t chips;
+    std::int64_t chip_cents;
+
+    std::int64_t cents() const noexcept { return chips * chip_cents; }
+    // The chips paid for from `cash_cents`: all of them, or those before the refused one.
+    std::int64_t paid_from(std::int64_t cash_cents) const noexcept
+    {
+        return chip_cents <= 0 ? chips : std::min(chips, std::max<std::int64_t>(cash_cents, 0) / chip_cents);
+    }
+};
+
 // One progression step at one unit level. Every field is a whole number of cents.
 struct StepMoney {
     double per_number;  // on each pocket of the slice
     double stake;       // the whole slice
     double returned;    // what a hit pays back, the stake included
+
+    // One chip of the amount per number on each pocket of the slice.
+    ChipStake chips() const noexcept;
 };
 
 class PlayedMoney {
@@ -59,6 +77,8 @@ public:
     // stake rounded to cents; and what it pays back when it wins, the stake included.
     double keep_alive_stake(DummyType type) const noexcept;
     double keep_alive_return(DummyType type) const noexcept;
+    // The keep-alive bet's chips as the table takes them.
+    ChipStake keep_alive_chips(DummyType type) const noexcept;
 
     // The progression's steps with the per-number unit `unit`.
     static std::vector<StepMoney> steps(double unit, const std::vector<std::int64_t>& progression);
