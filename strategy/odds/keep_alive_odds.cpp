@@ -60,9 +60,9 @@ public:
         : money_(money), grid_(grid), positions_(grid.playing_positions()), start_(-grid.lowest())
     {
         const std::vector<StepMoney> steps = PlayedMoney::steps(money.base_unit(), options.progression);
-        const double keep_alive_stake = money.keep_alive_stake(options.dummy_type);
-        const std::int64_t keep_alive_cents = whole_cents(keep_alive_stake);
-        const std::int64_t keep_alive_net = whole_cents(money.keep_alive_return(options.dummy_type)) - keep_alive_cents;
+        const DummyAmounts<double> keep_alive = money.keep_alive(options.dummy_type);
+        const std::int64_t keep_alive_cents = to_cents(keep_alive.stake);
+        const std::int64_t keep_alive_net = to_cents(keep_alive.payout) - keep_alive_cents;
         const std::vector<PocketKind>& kinds = pocket_kinds();
         // Where each step's bet no longer fits: the stop test compares in doubles.
         std::vector<std::int64_t> playing_from(steps.size(), 0);
@@ -83,9 +83,9 @@ public:
                 const StepMoney& step = steps[pass.step];
                 moves.playing_from = playing_from[pass.step];
                 moves.chips = step.chips();
-                moves.stake_cents = whole_cents(step.stake);
+                moves.stake_cents = to_cents(step.stake);
                 lost = -grid.steps_of(moves.stake_cents);
-                won = grid.steps_of(whole_cents(step.returned) - moves.stake_cents);
+                won = grid.steps_of(to_cents(step.returned) - moves.stake_cents);
             } else if (pass.bet == PassStep::Bet::keep_alive) {
                 moves.chips = money.keep_alive_chips(options.dummy_type);
                 moves.stake_cents = keep_alive_cents;
@@ -274,11 +274,12 @@ ExactAnswer keep_alive_odds(const PlayedMoney& money, const StrategyOptions& opt
     }
     std::vector<std::int64_t> amounts;
     for (const StepMoney& step : PlayedMoney::steps(money.base_unit(), options.progression)) {
-        amounts.push_back(whole_cents(step.stake));
-        amounts.push_back(whole_cents(step.returned));
+        amounts.push_back(to_cents(step.stake));
+        amounts.push_back(to_cents(step.returned));
     }
-    amounts.push_back(whole_cents(money.keep_alive_stake(options.dummy_type)));
-    amounts.push_back(whole_cents(money.keep_alive_return(options.dummy_type)));
+    const DummyAmounts<double> keep_alive = money.keep_alive(options.dummy_type);
+    amounts.push_back(to_cents(keep_alive.stake));
+    amounts.push_back(to_cents(keep_alive.payout));
     amounts.erase(std::remove(amounts.begin(), amounts.end(), 0), amounts.end());
     const std::optional<BalanceGrid> grid = BalanceGrid::of(money, amounts, answer.why_not);
     if (!grid) {

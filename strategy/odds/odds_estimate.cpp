@@ -137,9 +137,9 @@ EstimatedOdds estimate_odds(const MoneySettings& money, const StrategyOptions& o
     twin.dummy_every = 0;
     SimulatedTableSettings table{std::nullopt, kDefaultSpinCycleSeconds, std::numeric_limits<std::int64_t>::max()};
     table.chips = chips;
-    // A keep-alive bet stakes one minimum chip on the table's ledger, or one on each double street.
-    const double keep_alive_stake = static_cast<double>(whole_cents(PlayedMoney(money, chips).min_chip())) / 100.0 *
-                                    (options.dummy_type == DummyType::red ? 1.0 : static_cast<double>(SIX_DS.size()));
+    // A keep-alive bet stakes its chips on the table's ledger.
+    const double keep_alive_stake =
+        from_whole_cents(PlayedMoney(money, chips).keep_alive_chips(options.dummy_type).cents());
 
     std::array<PairMoments, kFigures> moments{};
     std::array<std::uint64_t, kSessionEndings.size()> ended{};

@@ -101,8 +101,8 @@ public:
         std::vector<std::int64_t> amounts;
         for (const std::vector<StepMoney>& steps : levels_) {
             for (const StepMoney& step : steps) {
-                amounts.push_back(whole_cents(step.stake));
-                amounts.push_back(whole_cents(step.returned));
+                amounts.push_back(to_cents(step.stake));
+                amounts.push_back(to_cents(step.returned));
             }
         }
         std::string why_not;

@@ -109,9 +109,7 @@ inline Agreement agreement_of(const AgreementCase& agreement_case, std::size_t s
     const std::vector<PointResult> played = backtest({point}, {sessions, nullptr, table, threads, true}, [] {}, done);
     agreement.seconds_per_million = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() *
                                     1e6 / static_cast<double>(sessions);
-    const double keep_alive_stake = options.dummy_type == DummyType::red
-                                        ? from_whole_cents(whole_cents(money.min_chip()))
-                                        : 6 * from_whole_cents(whole_cents(money.min_chip()));
+    const double keep_alive_stake = from_whole_cents(money.keep_alive_chips(options.dummy_type).cents());
     const auto n = static_cast<double>(sessions);
     for (std::size_t f = 0; f < kAgreementFigures.size(); ++f) {
         double sum = 0;
