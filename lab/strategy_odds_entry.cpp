@@ -32,8 +32,10 @@ constexpr char kStrategyOddsDoc[] =
     "DEEP_HARBOR_THREADS, else every hardware thread. The interpreter lock is released during the work;\n"
     "Ctrl-C stops it.\n\n"
     "Gives a dict: 'exact' (bool), 'method' (how the figures were found, and why not exactly when they\n"
-    "are estimated), 'sessions' (simulated; 0 when exact), 'won', 'lost', 'table_limit' and 'tied', each\n"
-    "{'chance', 'low', 'high'} (a 95 % interval when estimated, low == high == chance when exact),\n"
+    "are estimated), 'sessions' (simulated; 0 when exact), 'won', 'lost', 'table_limit', 'tied' and\n"
+    "'refused' (the table refused a stake the player's cash could not pay, which a loss limit at or beyond\n"
+    "the starting balance allows), each {'chance', 'low', 'high'} (a 95 % interval when estimated,\n"
+    "low == high == chance when exact),\n"
     "'mean_profit' {'value', 'low', 'high'} per session, 'staked' {'real', 'keep_alive', 'total'}: the mean\n"
     "money staked per session, 'return_on_staked': the mean profit over the mean money staked (the\n"
     "wheel's own is -1/37 of every bet), and 'mean_plays': the mean real bets per session.";

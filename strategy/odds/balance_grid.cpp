@@ -29,7 +29,7 @@ std::optional<BalanceGrid> BalanceGrid::of(const PlayedMoney& money, const std::
         why_not = "the balances are too large to follow cent by cent";
         return std::nullopt;
     }
-    BalanceGrid grid(whole_cents(money.initial()), step);
+    BalanceGrid grid(to_cents(money.initial()), step);
     // The stop test compares in doubles: start from the nearest positions and step to the exact ones.
     auto position_near = [&](double balance) {
         return static_cast<std::int64_t>(std::floor((balance - money.initial()) * 100 / static_cast<double>(step)));
@@ -39,6 +39,10 @@ std::optional<BalanceGrid> BalanceGrid::of(const PlayedMoney& money, const std::
         --grid.lowest_;
     }
     while (grid.balance(grid.lowest_) < lowest) {
+        ++grid.lowest_;
+    }
+    // The table holds the player to the cash: no balance below nothing is reached.
+    while (grid.lowest_ < 0 && grid.cents(grid.lowest_) < 0) {
         ++grid.lowest_;
     }
     grid.top_ = position_near(target) - 2;
@@ -63,7 +67,7 @@ std::int64_t BalanceGrid::steps_of(std::int64_t cents) const
 
 std::int64_t BalanceGrid::position_of(double balance) const
 {
-    return steps_of(whole_cents(balance) - initial_cents_);
+    return steps_of(to_cents(balance) - initial_cents_);
 }
 
 }  // namespace deep_harbor

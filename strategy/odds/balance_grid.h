@@ -1,7 +1,8 @@
 // The balances a session can reach: the initial balance plus whole steps of a grid, the step being
 // the greatest common divisor of every amount the session adds or takes, in cents. A position is a
 // grid index counted from the initial balance (0). The session plays on from exactly the positions
-// from `lowest` up to `top` - 1: the others fail the stop test after a pass.
+// from `lowest` up to `top` - 1: the others fail the stop test after a pass, or lie below nothing,
+// which the table's refusals keep the balance from.
 #pragma once
 
 #include "strategy/odds/played_money.h"

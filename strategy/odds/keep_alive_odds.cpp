@@ -47,6 +47,8 @@ private:
 struct PhaseMoves {
     PassStep::Bet bet;
     std::int64_t playing_from = 0;  // positions below this stop before the real bet
+    std::int64_t paying_from = 0;   // positions from playing_from below this cannot pay the stake
+    ChipStake chips{0, 0};
     std::int64_t stake_cents = 0;
     std::vector<Way> ways;
 };
@@ -58,9 +60,9 @@ public:
         : money_(money), grid_(grid), positions_(grid.playing_positions()), start_(-grid.lowest())
     {
         const std::vector<StepMoney> steps = PlayedMoney::steps(money.base_unit(), options.progression);
-        const double keep_alive_stake = money.keep_alive_stake(options.dummy_type);
-        const std::int64_t keep_alive_cents = whole_cents(keep_alive_stake);
-        const std::int64_t keep_alive_net = whole_cents(money.keep_alive_return(options.dummy_type)) - keep_alive_cents;
+        const DummyAmounts<double> keep_alive = money.keep_alive(options.dummy_type);
+        const std::int64_t keep_alive_cents = to_cents(keep_alive.stake);
+        const std::int64_t keep_alive_net = to_cents(keep_alive.payout) - keep_alive_cents;
         const std::vector<PocketKind>& kinds = pocket_kinds();
         // Where each step's bet no longer fits: the stop test compares in doubles.
         std::vector<std::int64_t> playing_from(steps.size(), 0);
@@ -80,13 +82,20 @@ public:
             if (pass.bet == PassStep::Bet::real) {
                 const StepMoney& step = steps[pass.step];
                 moves.playing_from = playing_from[pass.step];
-                moves.stake_cents = whole_cents(step.stake);
+                moves.chips = step.chips();
+                moves.stake_cents = to_cents(step.stake);
                 lost = -grid.steps_of(moves.stake_cents);
-                won = grid.steps_of(whole_cents(step.returned) - moves.stake_cents);
+                won = grid.steps_of(to_cents(step.returned) - moves.stake_cents);
             } else if (pass.bet == PassStep::Bet::keep_alive) {
+                moves.chips = money.keep_alive_chips(options.dummy_type);
                 moves.stake_cents = keep_alive_cents;
                 lost = -grid.steps_of(keep_alive_cents);
                 won = grid.steps_of(keep_alive_net);
+            }
+            moves.paying_from = moves.playing_from;
+            while (moves.paying_from < positions_ &&
+                   grid.cents(moves.paying_from + grid.lowest()) < moves.chips.cents()) {
+                ++moves.paying_from;
             }
             for (std::size_t k = 0; k < kinds.size(); ++k) {
                 const PassStep::Result& result = pass.by_kind[k];
@@ -178,14 +187,35 @@ private:
         final_cents_.add(chance * static_cast<double>(grid_.cents(position + grid_.lowest())));
     }
 
+    // The table takes what chips of the pass's bet the cash at `position` pays for and refuses the next.
+    void refuse_at(std::int64_t position, double chance, const PhaseMoves& moves)
+    {
+        const std::int64_t cash = grid_.cents(position + grid_.lowest());
+        const std::int64_t paid_cents = moves.chips.paid_from(cash) * moves.chips.chip_cents;
+        chances_[static_cast<std::size_t>(Ending::refused)].add(chance);
+        final_cents_.add(chance * static_cast<double>(cash - paid_cents));
+        if (moves.bet == PassStep::Bet::real) {
+            real_bets_.add(paid_cents > 0 ? chance : 0.0);
+            real_staked_cents_.add(chance * static_cast<double>(paid_cents));
+        } else {
+            keep_alive_staked_cents_.add(chance * static_cast<double>(paid_cents));
+        }
+    }
+
     void pass_from(std::size_t phase, std::vector<double>& next)
     {
         const PhaseMoves& moves = moves_[phase];
         const double* const here = row(mass_, phase);
-        const std::int64_t first = moves.bet == PassStep::Bet::real ? moves.playing_from : 0;
-        for (std::int64_t p = 0; p < first; ++p) {
+        const std::int64_t playing_from = moves.bet == PassStep::Bet::real ? moves.playing_from : 0;
+        for (std::int64_t p = 0; p < playing_from; ++p) {
             if (here[p] != 0.0) {
                 end_at(p, here[p]);
+            }
+        }
+        const std::int64_t first = moves.bet == PassStep::Bet::none ? playing_from : moves.paying_from;
+        for (std::int64_t p = playing_from; p < first; ++p) {
+            if (here[p] != 0.0) {
+                refuse_at(p, here[p], moves);
             }
         }
         const double playing = std::accumulate(here + first, here + positions_, 0.0);
@@ -244,11 +274,12 @@ ExactAnswer keep_alive_odds(const PlayedMoney& money, const StrategyOptions& opt
     }
     std::vector<std::int64_t> amounts;
     for (const StepMoney& step : PlayedMoney::steps(money.base_unit(), options.progression)) {
-        amounts.push_back(whole_cents(step.stake));
-        amounts.push_back(whole_cents(step.returned));
+        amounts.push_back(to_cents(step.stake));
+        amounts.push_back(to_cents(step.returned));
     }
-    amounts.push_back(whole_cents(money.keep_alive_stake(options.dummy_type)));
-    amounts.push_back(whole_cents(money.keep_alive_return(options.dummy_type)));
+    const DummyAmounts<double> keep_alive = money.keep_alive(options.dummy_type);
+    amounts.push_back(to_cents(keep_alive.stake));
+    amounts.push_back(to_cents(keep_alive.payout));
     amounts.erase(std::remove(amounts.begin(), amounts.end(), 0), amounts.end());
     const std::optional<BalanceGrid> grid = BalanceGrid::of(money, amounts, answer.why_not);
     if (!grid) {

@@ -37,7 +37,7 @@ struct Level {
 double highest_playing_balance(const PlayedMoney& money)
 {
     const double target = money.initial() + money.goal();
-    std::int64_t cents = whole_cents(money.initial()) + whole_cents(money.goal());
+    std::int64_t cents = to_cents(money.initial()) + to_cents(money.goal());
     while (from_whole_cents(cents) >= target) {
         --cents;
     }
@@ -68,8 +68,8 @@ void measure_moves(Level& level, const BalanceGrid& grid)
 {
     std::int64_t spent = 0;
     for (const StepMoney& step : level.steps) {
-        spent += grid.steps_of(whole_cents(step.stake));
-        const std::int64_t net = grid.steps_of(whole_cents(step.returned)) - spent;
+        spent += grid.steps_of(to_cents(step.stake));
+        const std::int64_t net = grid.steps_of(to_cents(step.returned)) - spent;
         level.most_gain = std::max(level.most_gain, net);
         level.most_fall = std::max(level.most_fall, -net);
     }
@@ -426,8 +426,8 @@ ExactAnswer ladder_odds(const PlayedMoney& money, const std::vector<std::int64_t
     std::vector<std::int64_t> amounts;
     for (const Level& level : levels) {
         for (const StepMoney& step : level.steps) {
-            amounts.push_back(whole_cents(step.stake));
-            amounts.push_back(whole_cents(step.returned));
+            amounts.push_back(to_cents(step.stake));
+            amounts.push_back(to_cents(step.returned));
         }
     }
     const std::optional<BalanceGrid> grid = BalanceGrid::of(money, amounts, answer.why_not);

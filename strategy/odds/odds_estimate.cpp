@@ -17,7 +17,19 @@ constexpr double kZ = 1.959963984540054;  // the normal quantile of 97.5 %
 constexpr std::size_t kSessionsPerBatch = std::size_t{1} << 20;
 
 // The figures of a session, as played with its options (y) and as its twin without keep-alive bets (x).
-enum Figures : std::size_t { kWon, kLost, kTableLimit, kTied, kFinal, kRealStaked, kRealBets, kKeepAliveStaked, kFigures };
+enum Figures : std::size_t {
+    kWon,
+    kLost,
+    kTableLimit,
+    kTied,
+    kRefused,
+    kFinal,
+    kRealStaked,
+    kRealBets,
+    kKeepAliveStaked,
+    kFigures
+};
+static_assert(kFinal == kSessionEndings.size(), "the endings' chances come first, in the order of Ending");
 
 std::array<double, kFigures> figures_of(const SessionResult& session, double keep_alive_stake)
 {
@@ -34,8 +46,8 @@ std::array<double, kFigures> figures_of(const SessionResult& session, double kee
 
 // The twin's figure that serves as the control of each figure: the same one, or for the keep-alive
 // stakes (the twin places none) its real bets, which tell how long it went on.
-constexpr std::array<std::size_t, kFigures> kControl{kWon,       kLost,     kTableLimit, kTied,
-                                                     kFinal,     kRealStaked, kRealBets, kRealBets};
+constexpr std::array<std::size_t, kFigures> kControl{kWon,  kLost,       kTableLimit, kTied,    kRefused,
+                                                     kFinal, kRealStaked, kRealBets,   kRealBets};
 
 // Means, sums of squares and of products about them, of pairs (x, y), merged batch by batch (Chan).
 struct PairMoments {
@@ -125,9 +137,9 @@ EstimatedOdds estimate_odds(const MoneySettings& money, const StrategyOptions& o
     twin.dummy_every = 0;
     SimulatedTableSettings table{std::nullopt, kDefaultSpinCycleSeconds, std::numeric_limits<std::int64_t>::max()};
     table.chips = chips;
-    // A keep-alive bet stakes one minimum chip on the table's ledger, or one on each double street.
-    const double keep_alive_stake = static_cast<double>(whole_cents(PlayedMoney(money, chips).min_chip())) / 100.0 *
-                                    (options.dummy_type == DummyType::red ? 1.0 : static_cast<double>(SIX_DS.size()));
+    // A keep-alive bet stakes its chips on the table's ledger.
+    const double keep_alive_stake =
+        from_whole_cents(PlayedMoney(money, chips).keep_alive_chips(options.dummy_type).cents());
 
     std::array<PairMoments, kFigures> moments{};
     std::array<std::uint64_t, kSessionEndings.size()> ended{};
@@ -151,9 +163,12 @@ EstimatedOdds estimate_odds(const MoneySettings& money, const StrategyOptions& o
     }
 
     const SessionOdds exact = without_keep_alive.value_or(SessionOdds{});
-    const std::array<double, kFigures> exact_controls{exact.chances[0], exact.chances[1],  exact.chances[2],
-                                                      exact.chances[3], exact.mean_final,  exact.real_staked,
-                                                      exact.real_bets,  exact.real_bets};
+    std::array<double, kFigures> exact_controls{};
+    std::copy(exact.chances.begin(), exact.chances.end(), exact_controls.begin());
+    exact_controls[kFinal] = exact.mean_final;
+    exact_controls[kRealStaked] = exact.real_staked;
+    exact_controls[kRealBets] = exact.real_bets;
+    exact_controls[kKeepAliveStaked] = exact.real_bets;
     EstimatedOdds estimate{};
     estimate.controlled = controlled;
     for (std::size_t e = 0; e < kSessionEndings.size(); ++e) {

@@ -1,6 +1,7 @@
 // One play of the strategy without keep-alive bets: a progression on one slice from a balance on
-// the grid, step by step as the session plays it, until a hit, the last step's miss or a stop
-// test. Every step wins with 19/37 whatever slice, mode or miss count started the play, so a play
+// the grid, step by step as the session plays it, until a hit, the last step's miss, a stop test or
+// the table's refusal of a stake that the player's cash cannot pay (where the loss limit lies below
+// nothing). Every step wins with 19/37 whatever slice, mode or miss count started the play, so a play
 // depends on its balance and its unit alone.
 #pragma once
 
@@ -39,8 +40,8 @@ struct PlayOutcomes {
 void play_from(const PlayedMoney& money, const BalanceGrid& grid, const std::vector<StepMoney>& steps,
                std::int64_t position, PlayOutcomes& outcomes);
 
-// Whether a play from `balance` with these steps can miss every step: each bet fits and no miss
-// ends the session.
+// Whether a play from `balance` with these steps can miss every step: each bet fits, the cash pays
+// for it, and no miss ends the session.
 bool can_fail(const PlayedMoney& money, const std::vector<StepMoney>& steps, double balance);
 
 }  // namespace deep_harbor

@@ -12,8 +12,10 @@
 
 namespace deep_harbor {
 
-// The endings a session without a spin cap reaches, in the order of Ending.
-inline constexpr std::array<Ending, 4> kSessionEndings{Ending::won, Ending::lost, Ending::table_limit, Ending::tied};
+// The endings a session without a spin cap reaches, in the order of Ending: its own outcomes, and
+// the table's refusal of a stake that the player's cash cannot pay.
+inline constexpr std::array<Ending, 5> kSessionEndings{Ending::won, Ending::lost, Ending::table_limit, Ending::tied,
+                                                       Ending::refused};
 
 struct SessionOdds {
     std::array<double, kSessionEndings.size()> chances{};  // by Ending

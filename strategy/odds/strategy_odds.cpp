@@ -3,9 +3,9 @@
 #include "strategy/odds/keep_alive_odds.h"
 #include "strategy/odds/ladder_odds.h"
 #include "strategy/odds/played_money.h"
+#include "strategy/session/session_settings.h"
 
 #include <cstdio>
-#include <stdexcept>
 
 namespace deep_harbor {
 namespace {
@@ -22,19 +22,6 @@ std::string count_text(double count, const char* one, const char* many)
     char text[64];
     std::snprintf(text, sizeof text, "%.0f %s", count, count == 1 ? one : many);
     return text;
-}
-
-void check_bets(const PlayedMoney& money, const std::vector<std::int64_t>& progression)
-{
-    if (progression.empty()) {
-        throw std::invalid_argument("the progression has no steps");
-    }
-    for (const StepMoney& step : PlayedMoney::steps(money.base_unit(), progression)) {
-        if (!(step.per_number > 0.0)) {
-            throw std::invalid_argument("a progression step puts less than 0.01 on each number with the base unit " +
-                                        amount_text(money.base_unit()));
-        }
-    }
 }
 
 StrategyOdds exact_odds(const SessionOdds& odds, const MoneySettings& money, std::string method)
@@ -82,7 +69,7 @@ StrategyOdds strategy_odds(const OddsQuestion& question, const OddsEstimateRun& 
 {
     const PlayedMoney money(question.money, question.chips);
     const StrategyOptions& options = question.options;
-    check_bets(money, options.progression);
+    check_every_step_bets(money.base_unit(), options.progression);
     const ExactAnswer without_keep_alive = ladder_odds(money, options.progression, options.increment, poll);
     std::string why_not = without_keep_alive.why_not;
     if (options.dummy_every <= 0) {

@@ -1,5 +1,8 @@
 #include "strategy/odds/trigger_chain.h"
 
+#include "strategy/betting/dummy_bets.h"
+#include "strategy/session/slice_trigger.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -13,12 +16,6 @@ namespace {
 constexpr std::int64_t kMostSeedResults = 4097;
 // The counts' chances are taken as settled when a seed result changes them by less than this in all.
 constexpr double kSettled = 1e-16;
-
-bool on_a_double_street(int pocket)
-{
-    return std::any_of(SIX_DS.begin(), SIX_DS.end(),
-                       [&](int street) { return pocket >= 3 * street - 2 && pocket <= 3 * street + 3; });
-}
 
 struct PhaseHash {
     std::size_t operator()(const TriggerPhase& phase) const noexcept
@@ -35,39 +32,35 @@ struct PhaseHash {
     }
 };
 
+// The session's own slice trigger (slice_trigger.h) run from a phase, and the keep-alive counter
+// beside it. The miss counts are kept up to n, which is all the trigger tells apart.
 class Rules {
 public:
     explicit Rules(const StrategyOptions& options)
-        : catch_mode_(options.mode == StartMode::catch_hit),
+        : trigger_(options.mode, options.n, options.progression.size()),
           n_(static_cast<std::uint8_t>(options.n)),
-          steps_(options.progression.size()),
           keep_alive_every_(options.dummy_every),
-          red_(options.dummy_type == DummyType::red)
+          keep_alive_(options.dummy_type)
     {
     }
 
-    std::array<std::uint8_t, kSliceCount> counted(std::array<std::uint8_t, kSliceCount> misses,
+    // The counts after a seed result of `kind`.
+    std::array<std::uint8_t, kSliceCount> counted(const std::array<std::uint8_t, kSliceCount>& misses,
                                                  const PocketKind& kind) const
     {
-        for (std::size_t k = 0; k < kSliceCount; ++k) {
-            misses[k] = (kind.slices >> k & 1u) != 0 ? 0 : static_cast<std::uint8_t>(std::min<int>(n_, misses[k] + 1));
-        }
-        return misses;
+        TriggerPhase phase;
+        phase.misses = misses;
+        trigger_.restore(state_of(phase));
+        trigger_.count_seed_result(kind.pocket);
+        return phase_of(trigger_.state(), phase).misses;
     }
 
     // Before the bet: a slice armed (catch) or started (immediate), and the keep-alive counter.
     TriggerPhase top_of_pass(TriggerPhase phase, PassStep::Bet& bet) const
     {
-        if (phase.active < 0) {
-            if (catch_mode_) {
-                if (phase.armed < 0) {
-                    phase.armed = first_due(phase);
-                }
-            } else if (const std::int8_t slice = first_due(phase); slice >= 0) {
-                phase.active = slice;
-                phase.step = 0;
-            }
-        }
+        trigger_.restore(state_of(phase));
+        trigger_.top_of_pass();
+        phase = phase_of(trigger_.state(), phase);
         bet = PassStep::Bet::none;
         if (phase.active >= 0) {
             bet = PassStep::Bet::real;
@@ -80,56 +73,49 @@ public:
     }
 
     // The phase after the pass's spin shows a pocket of `kind`; `hit` tells whether the real bet won.
-    TriggerPhase settle(TriggerPhase phase, PassStep::Bet bet, const PocketKind& kind, bool& hit) const
+    TriggerPhase settle(const TriggerPhase& phase, PassStep::Bet bet, const PocketKind& kind, bool& hit) const
     {
-        hit = false;
-        if (bet == PassStep::Bet::real) {
-            hit = (kind.slices >> phase.active & 1u) != 0;
-            if (hit) {
-                phase.active = -1;
-                phase.step = 0;
-            } else if (static_cast<std::size_t>(++phase.step) >= steps_) {
-                phase.active = -1;
-                phase.step = 0;
-                phase.misses = {};
-            }
-        }
-        phase.misses = counted(phase.misses, kind);
-        if (catch_mode_ && phase.armed >= 0 && phase.active < 0 && (kind.slices >> phase.armed & 1u) != 0) {
-            phase.active = phase.armed;
-            phase.step = 0;
-            phase.armed = -1;
-        }
-        if (!catch_mode_ && phase.active < 0) {
-            if (const std::int8_t slice = first_due(phase); slice >= 0) {
-                phase.active = slice;
-                phase.step = 0;
-            }
-        }
-        return phase;
+        trigger_.restore(state_of(phase));
+        hit = trigger_.settle(kind.pocket, bet == PassStep::Bet::real).hit;
+        return phase_of(trigger_.state(), phase);
     }
 
     bool keep_alive_paid(PassStep::Bet bet, const PocketKind& kind) const
     {
-        return bet == PassStep::Bet::keep_alive && (red_ ? kind.red : kind.on_double_street);
+        return bet == PassStep::Bet::keep_alive && dummy_wins(pocket_facts(kind.pocket), keep_alive_);
     }
 
 private:
-    std::int8_t first_due(const TriggerPhase& phase) const
+    static SliceTrigger::State state_of(const TriggerPhase& phase)
     {
-        for (std::size_t k = 0; k < kSliceCount; ++k) {
-            if (phase.misses[k] >= n_) {
-                return static_cast<std::int8_t>(k);
-            }
+        SliceTrigger::State state;
+        std::copy(phase.misses.begin(), phase.misses.end(), state.misses.begin());
+        if (phase.active >= 0) {
+            state.active = static_cast<std::size_t>(phase.active);
         }
-        return -1;
+        state.step = static_cast<std::size_t>(phase.step);
+        if (phase.armed >= 0) {
+            state.armed = static_cast<std::size_t>(phase.armed);
+        }
+        return state;
     }
 
-    bool catch_mode_;
+    // `phase` with the trigger's `state`, its counts kept up to n.
+    TriggerPhase phase_of(const SliceTrigger::State& state, TriggerPhase phase) const
+    {
+        for (std::size_t k = 0; k < kSliceCount; ++k) {
+            phase.misses[k] = static_cast<std::uint8_t>(std::min<std::int64_t>(state.misses[k], n_));
+        }
+        phase.active = state.active ? static_cast<std::int8_t>(*state.active) : std::int8_t{-1};
+        phase.step = static_cast<std::int32_t>(state.step);
+        phase.armed = state.armed ? static_cast<std::int8_t>(*state.armed) : std::int8_t{-1};
+        return phase;
+    }
+
+    mutable SliceTrigger trigger_;
     std::uint8_t n_;
-    std::size_t steps_;
     std::int64_t keep_alive_every_;
-    bool red_;
+    DummyType keep_alive_;
 };
 
 }  // namespace
@@ -139,7 +125,8 @@ const std::vector<PocketKind>& pocket_kinds()
     static const std::vector<PocketKind> kinds = [] {
         std::vector<PocketKind> found;
         for (int pocket = 0; pocket < kPocketCount; ++pocket) {
-            PocketKind kind{0, is_red(pocket), on_a_double_street(pocket), 1};
+            const PocketFacts& facts = pocket_facts(pocket);
+            PocketKind kind{0, facts.red, facts.double_street >= 0, 1, pocket};
             for (std::size_t k = 0; k < kSliceCount; ++k) {
                 if (SLICES[k].contains(pocket)) {
                     kind.slices = static_cast<std::uint8_t>(kind.slices | 1u << k);
@@ -241,7 +228,7 @@ std::optional<MissChances> start_misses(const Rules& rules, std::int64_t seed_sp
 
 std::optional<TriggerChain> TriggerChain::of(const StrategyOptions& options, std::size_t most_phases)
 {
-    if (options.n < 1 || options.n > std::numeric_limits<std::uint8_t>::max() ||
+    if (options.n < 1 || options.n > kMostCountedMisses ||
         options.progression.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         return std::nullopt;
     }

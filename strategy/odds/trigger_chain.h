@@ -24,6 +24,7 @@ struct PocketKind {
     bool red;
     bool on_double_street;
     int pockets;
+    int pocket;  // one of them
 };
 
 // The kinds of the 37 pockets, each with its number of pockets.
@@ -60,7 +61,7 @@ class TriggerChain {
 public:
     // The chain of `options` (its progression's length, mode, n and keep-alive bets), its phases as
     // far as a session reaches from the start-up's seed results; nothing when there are more than
-    // `most_phases`, or n lies beyond the counts a phase holds (1 to 255).
+    // `most_phases`, or n lies beyond the counts the trigger holds (1 to kMostCountedMisses).
     static std::optional<TriggerChain> of(const StrategyOptions& options, std::size_t most_phases);
 
     std::size_t size() const noexcept { return steps_.size(); }

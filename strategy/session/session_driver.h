@@ -8,7 +8,9 @@
 
 #include "strategy/always_inline.h"
 #include "strategy/betting/dummy_bets.h"
+#include "strategy/betting/minimum_chip.h"
 #include "strategy/betting/per_number_unit.h"
+#include "strategy/betting/slice_amounts.h"
 #include "strategy/betting/slice_placement.h"
 #include "strategy/options/strategy_options.h"
 #include "strategy/roulette/cents.h"
@@ -83,7 +85,7 @@ private:
             chart_->open(amounts_.initial_balance);
         }
         read_seed_results();
-        const Money min_chip = money_from<Money>(smallest_chip(table_.chip_values()));
+        const Money min_chip = money_from<Money>(minimum_chip(table_.chip_values(), settings_.base_unit));
         const Money base_unit = money_from<Money>(settings_.base_unit);
         unit_ = {base_unit, base_unit, min_chip, options_.increment, balance_};
         dummy_ = dummy_amounts(dummy_type_, min_chip);
@@ -141,19 +143,6 @@ private:
         }
     }
 
-    double smallest_chip(const std::optional<std::vector<double>>& values) const
-    {
-        double smallest = std::numeric_limits<double>::infinity();
-        if (values) {
-            for (const double value : *values) {
-                if (value > 0.0) {
-                    smallest = std::min(smallest, value);
-                }
-            }
-        }
-        return std::isinf(smallest) ? settings_.base_unit : smallest;
-    }
-
     // One pass of the spin loop; true when a stop test ends the session.
     bool play_pass()
     {
@@ -167,8 +156,8 @@ private:
         Money total_bet_this_spin{};
         if (active) {
             const std::size_t step = std::min(trigger_.prog_idx(), options_.progression.size() - 1);
-            per_number_amt_ = round_money(times(unit_.current_per_number_unit, options_.progression[step]));
-            total_bet_this_spin = round_money(times(per_number_amt_, kSliceSize));
+            per_number_amt_ = per_number_amount(unit_.current_per_number_unit, options_.progression[step]);
+            total_bet_this_spin = slice_stake(per_number_amt_);
         }
         if (total_bet_this_spin > Money{} && limits_.stop_before_bet(balance_, total_bet_this_spin)) {
             return true;
@@ -291,7 +280,7 @@ private:
         }
         const SliceTrigger::Settlement settlement = trigger_.settle(result, placed_real_bet_);
         if (settlement.hit) {
-            balance_ = round_money(balance_ + round_money(times(per_number_amt_, kStraightUpReturn)));
+            balance_ = round_money(balance_ + slice_return(per_number_amt_));
         }
         if (settlement.progression_failed) {
             unit_.maybe_increment_after_fail();

@@ -12,6 +12,7 @@
 #include "strategy/options/strategy_options.h"
 #include "strategy/roulette/wheel.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -80,6 +81,16 @@ public:
     std::size_t prog_idx() const { return prog_idx_; }
     // The miss counts, each up to kMostCountedMisses.
     MissCounts misses() const;
+
+    // The trigger between two passes, for a model that follows it phase by phase (the odds).
+    struct State {
+        MissCounts misses{};  // each up to kMostCountedMisses
+        std::optional<std::size_t> active;
+        std::size_t step = 0;
+        std::optional<std::size_t> armed;
+    };
+    State state() const { return {misses(), active_slice_, prog_idx_, armed_catch_}; }
+    void restore(const State& state);
 
 private:
     static constexpr std::uint32_t kEachLane = 0x01010101u;
@@ -178,6 +189,18 @@ inline MissCounts SliceTrigger::misses() const
         counts[k] = (misses_ >> (8 * k)) & 0xFFu;
     }
     return counts;
+}
+
+inline void SliceTrigger::restore(const State& state)
+{
+    misses_ = 0;
+    for (std::size_t k = 0; k < state.misses.size(); ++k) {
+        const auto count = static_cast<std::uint32_t>(std::clamp<std::int64_t>(state.misses[k], 0, kMostCountedMisses));
+        misses_ |= count << (8 * k);
+    }
+    active_slice_ = state.active;
+    prog_idx_ = state.step;
+    armed_catch_ = state.armed;
 }
 
 inline void SliceTrigger::count(const PocketFacts& facts)

@@ -12,7 +12,7 @@ from conftest import BUILD, subprocess_env
 P, Q = 19 / 37, 18 / 37
 DEFAULTS = ["immediate", 10, [1, 1, 2, 3, 5, 8], False, 0, "red", 13]
 RACK = [0.2, 0.5, 1, 2, 5, 25, 100]
-FIGURES = {"won", "lost", "table_limit", "tied"}
+FIGURES = {"won", "lost", "table_limit", "tied", "refused"}
 
 
 def test_a_session_two_wins_from_its_goal_is_worked_out_exactly():
@@ -20,7 +20,7 @@ def test_a_session_two_wins_from_its_goal_is_worked_out_exactly():
     odds = lab.strategy_odds((1, 100, 34, 19), ["immediate", 1, [1], False, 0, "red", 13])
     assert odds["exact"] is True and odds["sessions"] == 0
     assert odds["method"].startswith("Exact: worked out over the 53 balances (steps of 1.00)")
-    expected = {"won": P * P, "lost": 0, "table_limit": Q + P * Q, "tied": 0}
+    expected = {"won": P * P, "lost": 0, "table_limit": Q + P * Q, "tied": 0, "refused": 0}
     for ending in FIGURES:
         figure = odds[ending]
         assert figure["low"] == figure["chance"] == figure["high"] == pytest.approx(expected[ending], abs=1e-15)
@@ -30,6 +30,18 @@ def test_a_session_two_wins_from_its_goal_is_worked_out_exactly():
     assert odds["mean_profit"] == pytest.approx({"value": profit, "low": profit, "high": profit}, abs=1e-12)
     # Every bet returns 36/37 of its stake on average: the session keeps the wheel's share exactly.
     assert odds["return_on_staked"] == pytest.approx(-1 / 37, abs=1e-14)
+
+
+def test_a_loss_limit_beyond_the_balance_ends_in_the_tables_refusal_exactly():
+    # 30 -> 47 won, or 11, from which the stop test lets the bet of 19 through: the table takes the
+    # 11 chips of 1 the cash pays for and refuses the twelfth.
+    odds = lab.strategy_odds((1, 30, 15, 100), ["immediate", 1, [1], False, 0, "red", 13])
+    assert odds["exact"] is True
+    assert odds["refused"] == pytest.approx({"chance": Q, "low": Q, "high": Q}, abs=1e-15)
+    assert odds["won"]["chance"] == pytest.approx(P, abs=1e-15)
+    assert odds["mean_profit"]["value"] == pytest.approx(P * 17 - Q * 30, abs=1e-12)
+    assert odds["staked"]["real"] == pytest.approx(19 + Q * 11, abs=1e-12)
+    assert odds["mean_plays"] == pytest.approx(1 + Q, abs=1e-14)
 
 
 def test_keep_alive_bets_with_the_increment_are_estimated_with_intervals():
@@ -46,6 +58,10 @@ def test_keep_alive_bets_with_the_increment_are_estimated_with_intervals():
     # The same seed gives the same figures whatever the thread count; another seed others.
     assert lab.strategy_odds(*arguments, chips=RACK, sessions=3000, seed=5, threads=2) == one
     assert lab.strategy_odds(*arguments, chips=RACK, sessions=3000, seed=6) != one
+    # With the loss limit at the whole balance, a balance below one chip of 5 has its keep-alive bet refused.
+    refused = lab.strategy_odds((1, 30, 20, 30), ["immediate", 2, [1], True, 2, "red", 13], chips=[5, 25],
+                                sessions=20000, seed=5)["refused"]
+    assert 0 < refused["low"] < refused["chance"] < refused["high"] < 0.05
 
 
 def test_the_defaults_are_exact_and_name_every_figure():

@@ -36,7 +36,7 @@ struct HandCase {
     MoneySettings money;
     std::vector<std::int64_t> progression;
     bool increment;
-    std::array<double, 4> chances;  // won, lost, table limit, tied
+    std::array<double, 5> chances;  // won, lost, table limit, tied, refused
     double real_bets;
     double real_staked;
     double mean_final;
@@ -52,6 +52,15 @@ TEST(LadderOdds, WorksOutSessionsAsByHand)
         {"the first bet does not fit: tied at once", {1, 100, 10, 10}, {1}, false, {0, 0, 0, 1}, 0, 0, 100},
         {"no goal to reach: won at once", {1, 100, 0, 50}, {1, 2}, true, {1, 0, 0, 0}, 0, 0, 100},
         {"a loss limit below nothing: lost at once", {1, 100, 10, -1}, {1}, false, {0, 1, 0, 0}, 0, 0, 100},
+        // 30 -> 47 won, or 11, where the next stake of 19 would cross the loss limit at nothing.
+        {"the loss limit at the whole balance stops before a bet the cash cannot pay", {1, 30, 15, 30}, {1}, false,
+         {p, 0, q, 0, 0}, 1, 19, p * 47 + q * 11},
+        // Beyond the whole balance the stop test lets the bet of 19 from 11 through: the table takes
+        // the 11 chips of 1 the cash pays for and refuses the twelfth, leaving nothing.
+        {"the table refuses a stake the cash cannot pay", {1, 30, 15, 100}, {1}, false, {p, 0, 0, 0, q}, 1 + q,
+         19 + q * 11, p * 47},
+        {"the cash pays for some chips of the first bet", {2, 30, 15, 100}, {1}, false, {0, 0, 0, 0, 1}, 1, 30, 0},
+        {"a refused first chip places no bet", {40, 30, 15, 1000}, {1}, false, {0, 0, 0, 0, 1}, 0, 0, 30},
         // 100 -> 117 won, or 81 on level 1 (unit 2): -> 115, a new peak back on level 0, or 43 where
         // the level-2 stake of 57 no longer fits. From 115: -> 132 won, or 96 on level 1: -> 130 won,
         // or 58 where 57 no longer fits.
@@ -92,20 +101,25 @@ public:
         std::vector<std::int64_t> amounts;
         for (const std::vector<StepMoney>& steps : levels_) {
             for (const StepMoney& step : steps) {
-                amounts.push_back(whole_cents(step.stake));
-                amounts.push_back(whole_cents(step.returned));
+                amounts.push_back(to_cents(step.stake));
+                amounts.push_back(to_cents(step.returned));
             }
         }
         std::string why_not;
         grid_ = BalanceGrid::of(money, amounts, why_not);
     }
 
-    // won, lost, table limit, tied, final cents, staked cents, bets: from the start.
-    std::array<double, 7> odds()
+    // The chance of each ending, then the final cents, staked cents and bets: from the start.
+    static constexpr std::size_t kFinal = kSessionEndings.size();
+    static constexpr std::size_t kStaked = kFinal + 1;
+    static constexpr std::size_t kBets = kStaked + 1;
+    using Values = std::array<double, kBets + 1>;
+
+    Values odds()
     {
         const BalanceGrid& grid = *grid_;
         using State = std::tuple<std::int64_t, std::size_t, std::int64_t>;  // position, level, peak
-        std::map<State, std::array<double, 7>> values;
+        std::map<State, Values> values;
         std::vector<State> states;
         for (std::int64_t peak = 0; peak < grid.top(); ++peak) {
             for (std::int64_t position = grid.lowest(); position <= peak; ++position) {
@@ -121,13 +135,13 @@ public:
             for (const State& state : states) {
                 const auto [position, level, peak] = state;
                 play_from(money_, grid, levels_[level], position, outcomes);
-                std::array<double, 7> value{};
+                Values value{};
                 for (const PlayOutcomes::End& end : outcomes.ends) {
                     value[static_cast<std::size_t>(end.ending)] += end.chance;
-                    value[4] += end.chance * static_cast<double>(end.cents);
+                    value[kFinal] += end.chance * static_cast<double>(end.cents);
                 }
-                value[5] = outcomes.staked_cents;
-                value[6] = outcomes.bets;
+                value[kStaked] = outcomes.staked_cents;
+                value[kBets] = outcomes.bets;
                 for (const PlayOutcomes::Move& move : outcomes.moves) {
                     std::size_t next_level = move.failed && increment_ ? level + 1 : level;
                     std::int64_t next_peak = peak;
@@ -135,12 +149,12 @@ public:
                         next_level = 0;
                         next_peak = move.to;
                     }
-                    const std::array<double, 7>& next = values.at({move.to, next_level, next_peak});
+                    const Values& next = values.at({move.to, next_level, next_peak});
                     for (std::size_t i = 0; i < value.size(); ++i) {
                         value[i] += move.chance * next[i];
                     }
                 }
-                std::array<double, 7>& old = values[state];
+                Values& old = values[state];
                 for (std::size_t i = 0; i < value.size(); ++i) {
                     change = std::max(change, std::fabs(value[i] - old[i]) / std::max(1.0, std::fabs(value[i])));
                 }
@@ -173,6 +187,8 @@ TEST(LadderOdds, AgreesWithValueIterationOverBalanceLevelAndPeak)
         {{0.5, 10, 4, 9}, {1, 1, 1}, std::vector<double>{0.5}},
         {{1, 50.7, 17, 19}, {1}, std::nullopt},
         {{0.2, 8, 3, 6}, {2, 1, 3}, std::vector<double>{0.1, 1}},
+        {{0.5, 10, 4, 10}, {1, 2}, std::vector<double>{0.5}},
+        {{0.5, 10, 4, 30}, {1, 1, 2}, std::vector<double>{0.5, 1}},
     };
     for (const Case& c : cases) {
         for (const bool increment : {false, true}) {
@@ -180,13 +196,13 @@ TEST(LadderOdds, AgreesWithValueIterationOverBalanceLevelAndPeak)
                          (increment ? " increment" : ""));
             const PlayedMoney money(c.money, c.chips);
             const SessionOdds odds = exact(c.money, c.progression, increment, c.chips);
-            const std::array<double, 7> reference = ValueIteration(money, c.progression, increment).odds();
-            for (std::size_t e = 0; e < 4; ++e) {
+            const ValueIteration::Values reference = ValueIteration(money, c.progression, increment).odds();
+            for (std::size_t e = 0; e < kSessionEndings.size(); ++e) {
                 EXPECT_NEAR(odds.chances[e], reference[e], 1e-12) << "ending " << e;
             }
-            EXPECT_NEAR(odds.mean_final, reference[4] / 100, 1e-10);
-            EXPECT_NEAR(odds.real_staked, reference[5] / 100, 1e-10);
-            EXPECT_NEAR(odds.real_bets, reference[6], 1e-10);
+            EXPECT_NEAR(odds.mean_final, reference[ValueIteration::kFinal] / 100, 1e-10);
+            EXPECT_NEAR(odds.real_staked, reference[ValueIteration::kStaked] / 100, 1e-10);
+            EXPECT_NEAR(odds.real_bets, reference[ValueIteration::kBets], 1e-10);
         }
     }
 }

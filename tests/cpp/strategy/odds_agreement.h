@@ -55,13 +55,25 @@ inline std::vector<AgreementCase> agreement_cases()
          odds_options(M::catch_hit, 2, {1, 2}, false, 2, DummyType::six_double_streets), std::nullopt},
         {"catch n3 [1] base 1 keep-alive red every 3", {1, 60, 40, 50}, odds_options(M::catch_hit, 3, {1}, false, 3),
          std::nullopt},
+        // The loss limit at the whole balance: the session plays down to nothing; beyond it, the table
+        // refuses a stake the player's cash cannot pay.
+        {"immediate n1 [1,2] base 0.5 loss limit the whole balance", {0.5, 30, 10, 30},
+         odds_options(M::immediate, 1, {1, 2}, false), std::nullopt},
+        {"catch n1 [1,2] base 0.2 chip 0.2 loss limit the whole balance increment", {0.2, 20, 6, 20},
+         odds_options(M::catch_hit, 1, {1, 2}, true), std::vector<double>{0.2, 1}},
+        {"immediate n1 [1,2] base 0.5 loss limit beyond the balance refused", {0.5, 30, 15, 100},
+         odds_options(M::immediate, 1, {1, 2}, false), std::nullopt},
+        {"catch n1 [1,1,2] base 0.5 chip 0.5 loss limit beyond the balance refused increment", {0.5, 20, 10, 50},
+         odds_options(M::catch_hit, 1, {1, 1, 2}, true), std::vector<double>{0.5, 1}},
+        {"immediate n2 [1] base 1 chip 5 keep-alive red every 2 loss limit the whole balance refused",
+         {1, 30, 20, 30}, odds_options(M::immediate, 2, {1}, false, 2), std::vector<double>{5, 25}},
     };
 }
 
 // The figures compared: the chance of each ending, the mean final balance, the mean money staked
 // on slices and on keep-alive bets, and the mean real bets.
-inline constexpr std::array<const char*, 8> kAgreementFigures{
-    "won", "lost", "table_limit", "tied", "final", "real_staked", "keep_alive_staked", "real_bets"};
+inline constexpr std::array<const char*, 9> kAgreementFigures{
+    "won", "lost", "table_limit", "tied", "refused", "final", "real_staked", "keep_alive_staked", "real_bets"};
 
 struct Agreement {
     std::array<double, kAgreementFigures.size()> exact{};
@@ -84,7 +96,7 @@ inline Agreement agreement_of(const AgreementCase& agreement_case, std::size_t s
         return agreement;
     }
     const SessionOdds& odds = *answer.odds;
-    agreement.exact = {odds.chances[0], odds.chances[1], odds.chances[2],    odds.chances[3],
+    agreement.exact = {odds.chances[0], odds.chances[1],  odds.chances[2],         odds.chances[3], odds.chances[4],
                        odds.mean_final, odds.real_staked, odds.keep_alive_staked, odds.real_bets};
     SimulatedTableSettings table{std::nullopt, kDefaultSpinCycleSeconds, std::numeric_limits<std::int64_t>::max()};
     table.chips = agreement_case.chips;
@@ -97,9 +109,7 @@ inline Agreement agreement_of(const AgreementCase& agreement_case, std::size_t s
     const std::vector<PointResult> played = backtest({point}, {sessions, nullptr, table, threads, true}, [] {}, done);
     agreement.seconds_per_million = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() *
                                     1e6 / static_cast<double>(sessions);
-    const double keep_alive_stake = options.dummy_type == DummyType::red
-                                        ? from_whole_cents(whole_cents(money.min_chip()))
-                                        : 6 * from_whole_cents(whole_cents(money.min_chip()));
+    const double keep_alive_stake = from_whole_cents(money.keep_alive_chips(options.dummy_type).cents());
     const auto n = static_cast<double>(sessions);
     for (std::size_t f = 0; f < kAgreementFigures.size(); ++f) {
         double sum = 0;
@@ -110,6 +120,7 @@ inline Agreement agreement_of(const AgreementCase& agreement_case, std::size_t s
                 session.ending == Ending::lost ? 1.0 : 0.0,
                 session.ending == Ending::table_limit ? 1.0 : 0.0,
                 session.ending == Ending::tied ? 1.0 : 0.0,
+                session.ending == Ending::refused ? 1.0 : 0.0,
                 from_whole_cents(session.final_cents),
                 from_whole_cents(session.real_staked_cents),
                 static_cast<double>(session.keep_alive_bets) * keep_alive_stake,

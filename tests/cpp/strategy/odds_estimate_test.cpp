@@ -58,6 +58,25 @@ TEST(OddsEstimate, TheTwinWithoutKeepAliveBetsNarrowsIntervalsThatHoldTheExactOd
     EXPECT_NEAR(lost.high, 3.0 / kSessions, 1e-15);
 }
 
+TEST(OddsEstimate, HoldTheChanceThatTheTableRefusesAKeepAliveBet)
+{
+    // The loss limit at the whole balance lets a balance below one chip of 5 play on, whose
+    // keep-alive bet the table refuses.
+    const MoneySettings money{1, 30, 20, 30};
+    const std::vector<double> chips{5, 25};
+    const StrategyOptions options = testing::odds_options(StartMode::immediate, 2, {1}, false, 2);
+    const ExactAnswer exact = keep_alive_odds(PlayedMoney(money, chips), options, [] {});
+    const ExactAnswer twin = ladder_odds(PlayedMoney(money, chips), options.progression, false, [] {});
+    ASSERT_TRUE(exact.odds);
+    ASSERT_TRUE(twin.odds);
+    ASSERT_GT(exact.odds->chance(Ending::refused), 0.005);
+    std::atomic<std::uint64_t> done{0};
+    const EstimatedOdds estimate = estimate_odds(money, options, chips, twin.odds, {kSessions, 3, 2}, [] {}, done);
+    const Figure& refused = estimate.chances[static_cast<std::size_t>(Ending::refused)];
+    EXPECT_LT(std::fabs(refused.value - exact.odds->chance(Ending::refused)), 4 / 1.96 * half_width(refused));
+    EXPECT_LT(std::fabs(estimate.mean_final.value - exact.odds->mean_final), 4 / 1.96 * half_width(estimate.mean_final));
+}
+
 TEST(OddsEstimate, RefusesOptionsThatCouldNeverBet)
 {
     StrategyOptions options = keep_alive_options();
