@@ -5,6 +5,7 @@
 #include "strategy/roulette/cents.h"
 #include "strategy/roulette/money.h"
 
+#include <optional>
 #include <string>
 
 namespace deep_harbor::lab {
@@ -96,6 +97,7 @@ capi::PyRef row_object(const SessionResult& session, double spin_cycle, bool rec
         .set("real_bets", session.real_bets)
         .set("real_staked", money(session.real_staked_cents))
         .set("keep_alive_bets", session.keep_alive_bets)
+        .set("keep_alive_staked", money(session.keep_alive_staked_cents))
         .set("keep_alive_cost", money(session.keep_alive_cost_cents));
     if (recorded) {
         row.set("first_result", count(session.first_result));
@@ -129,10 +131,28 @@ capi::PyRef summary_object(const PointResult& result, const BacktestPoint& point
         .set("table_time", distribution(tally.spins, [&](double spins) { return spins * table.spin_cycle_seconds; }))
         .set("final_balance", distribution(tally.final_cents, from_cents))
         .set("final_balance_histogram", balance_histogram(tally));
-    if (tally.final_cents.empty()) {
-        summary.set("mean_profit", Py_None);
-    } else {
-        summary.set("mean_profit", from_cents(mean(tally.final_cents, initial_cents)));
+    summary.set("mean_profit", Py_None).set("mean_profit_interval", Py_None);
+    summary.set("staked", Py_None).set("return_on_staked", Py_None);
+    if (!tally.final_cents.empty()) {
+        const double profit_cents = mean(tally.final_cents, initial_cents);
+        summary.set("mean_profit", from_cents(profit_cents));
+        if (const std::optional<double> half_width = mean_half_width(tally.final_cents)) {
+            summary.set("mean_profit_interval", Dict()
+                                                    .set("low", from_cents(profit_cents - *half_width))
+                                                    .set("high", from_cents(profit_cents + *half_width))
+                                                    .object());
+        }
+        const auto finished = static_cast<double>(tally.finished());
+        const std::int64_t staked_cents = tally.real_staked_cents + tally.keep_alive_staked_cents;
+        summary.set("staked", Dict()
+                                  .set("real", from_cents(static_cast<double>(tally.real_staked_cents)) / finished)
+                                  .set("keep_alive",
+                                       from_cents(static_cast<double>(tally.keep_alive_staked_cents)) / finished)
+                                  .set("total", from_cents(static_cast<double>(staked_cents)) / finished)
+                                  .object());
+        if (staked_cents > 0) {
+            summary.set("return_on_staked", profit_cents * finished / static_cast<double>(staked_cents));
+        }
     }
     const double played = static_cast<double>(tally.played());
     const auto per_session = [&](double cents) { return played > 0 ? from_cents(cents) / played : 0.0; };
