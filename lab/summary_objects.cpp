@@ -85,6 +85,17 @@ capi::PyRef balance_histogram(const BacktestTally& tally)
     return list_of(std::move(bins));
 }
 
+// The final balance exactly: (balance, sessions) for each balance that a finished session ended with, lowest first.
+capi::PyRef balance_counts(const BacktestTally& tally)
+{
+    std::vector<capi::PyRef> counts;
+    counts.reserve(tally.final_cents.size());
+    for (const auto& [cents, sessions] : tally.final_cents) {
+        counts.push_back(capi::check(PyTuple_Pack(2, money(cents).get(), count(sessions).get())));
+    }
+    return list_of(std::move(counts));
+}
+
 capi::PyRef row_object(const SessionResult& session, double spin_cycle, bool recorded)
 {
     Dict row;
@@ -130,7 +141,8 @@ capi::PyRef summary_object(const PointResult& result, const BacktestPoint& point
         .set("spins", distribution(tally.spins, [](double spins) { return spins; }))
         .set("table_time", distribution(tally.spins, [&](double spins) { return spins * table.spin_cycle_seconds; }))
         .set("final_balance", distribution(tally.final_cents, from_cents))
-        .set("final_balance_histogram", balance_histogram(tally));
+        .set("final_balance_histogram", balance_histogram(tally))
+        .set("final_balance_counts", balance_counts(tally));
     summary.set("mean_profit", Py_None).set("mean_profit_interval", Py_None);
     summary.set("staked", Py_None).set("return_on_staked", Py_None);
     if (!tally.final_cents.empty()) {
