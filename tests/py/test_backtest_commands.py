@@ -212,7 +212,13 @@ def test_ctrl_c_stops_long_work_within_seconds(command):
         stopped_after = time.monotonic() - sent
     finally:
         process.kill()
-    assert (process.returncode, out, err) == (130, "", f"deep-harbor {command[0]}: stopped\n")
+    assert process.returncode == 130
+    if command[0] == "backtest" and out:  # the sessions that finished, reported
+        assert out.startswith("Backtest of Reze Ziraze: PARTIAL, stopped by Ctrl-C after "), out[:200]
+        assert re.fullmatch(r"deep-harbor backtest: stopped; the report is of the \d+ sessions that finished before "
+                            r"it\n", err), err
+    else:
+        assert (out, err) == ("", f"deep-harbor {command[0]}: stopped\n")
     assert stopped_after < 10
 
 
@@ -323,6 +329,34 @@ def test_long_work_draws_its_progress_on_a_terminal_until_it_is_stopped(command,
     # The bar is taken off its line before the one line that says the work stopped.
     assert drawn.endswith(f"\r\x1b[Kdeep-harbor {command}: stopped\r\n".encode()), drawn[-200:]
     assert process.returncode == 130
+
+
+@pytest.mark.parametrize("as_json", [False, True], ids=["report", "json"])
+def test_ctrl_c_reports_the_sessions_that_finished_as_partial(as_json):
+    # Quick sessions, far too many to finish here: stopped once the bar has counted some.
+    command = [*FRONT_END, "backtest", *QUICK, "--sessions", "100000000", *(["--json"] if as_json else [])]
+    with on_a_terminal(command) as (process, controller):
+        drawn, deadline = b"", time.monotonic() + 60
+        while not re.search(rb"\] [1-9]\d*/100000000 sessions", drawn) and time.monotonic() < deadline:
+            drawn += _read(controller)
+        process.send_signal(signal.SIGINT)
+        while chunk := _read(controller):
+            drawn += chunk
+        out, _ = process.communicate(timeout=60)
+    assert process.returncode == 130
+    stopped = re.search(rb"\r\x1b\[Kdeep-harbor backtest: stopped; the report is of the (\d+) sessions that finished "
+                        rb"before it\r\n$", drawn)
+    assert stopped, drawn[-300:]
+    finished = int(stopped.group(1))
+    assert 0 < finished < 100000000
+    if as_json:
+        summary = json.loads(out)
+        assert (summary["partial"], summary["sessions"]) == (True, finished)
+        assert summary["staked"]["total"] > 0 and summary["in_a_row"]["sessions"] == 10
+    else:
+        assert out.startswith(f"Backtest of Reze Ziraze: PARTIAL, stopped by Ctrl-C after {finished} of 100000000 "
+                              "sessions on a random wheel (seed 1)\n"), out[:300]
+        assert "\nThe money: a session makes " in out and "\nWon " in out
 
 
 PROGRESS = re.compile(rb"\r\x1b\[Kbacktesting \[[#.]+\] (\d+)/1000000 sessions  (\d+) %  \d\d:\d\d, about "
