@@ -130,7 +130,8 @@ def report(summary, wheel, table_line, money, options_source, asked):
     """The report for a person; `asked`, the sessions asked for (None: as many as a record holds)."""
     played = f"{summary['sessions']} sessions"
     if summary["partial"]:
-        played = f"PARTIAL, stopped by Ctrl-C after {summary['sessions']}{'' if asked is None else f' of {asked}'} sessions"
+        of_asked = "" if asked is None else f" of {asked}"
+        played = f"PARTIAL, stopped by Ctrl-C after {summary['sessions']}{of_asked} sessions"
     lines = [f"Backtest of Reze Ziraze: {played} on {wheel}", f"  table: {table_line}",
              f"  money: {table_and_money_flags.money_text(money)}",
              *option_flags.option_lines(summary["options"], options_source),

@@ -98,14 +98,16 @@ def test_backtest_reads_as_a_report_on_the_terminal():
                      r"keep-alive bets\)\.\n  Return on the money staked: -?\d+\.\d\d %; the wheel's is -2\.70 %:\n",
                      shown.stdout)
     assert lead and lead.end() < shown.stdout.index("95 % Wilson score interval"), shown.stdout
-    assert "\nPlaying 10 sessions in a row, each like one of these:\n  chance of being ahead after them: " in shown.stdout
+    assert ("\nPlaying 10 sessions in a row, each like one of these:\n  chance of being ahead after them: "
+            in shown.stdout)
     assert "Refused:" not in shown.stdout  # explained only where it happens
 
 
 def test_a_refused_session_is_explained_where_it_happens():
     # Keep-alive bets on the six double streets until the cash runs out: no slice is ever played.
     shown = front_end("backtest", "--misses", "20", "--initial-balance", "4", "--max-loss", "4", "--goal", "5",
-                      "--keep-alive-every", "1", "--keep-alive-type", "six_ds", "--sessions", "50", "--spin-cap", "2000")
+                      "--keep-alive-every", "1", "--keep-alive-type", "six_ds", "--sessions", "50",
+                      "--spin-cap", "2000")
     assert shown.returncode == 0, shown.stderr
     assert "\nRefused             50 100.00 %" in shown.stdout
     assert ("\nRefused: the table refused a stake that the player could not pay for, and the session ended there.\n"
@@ -123,8 +125,8 @@ def test_playing_again_and_again_comes_from_the_sessions_profits():
                                    "session_needs": 40, "ruin": pytest.approx(lost_the_limit / summary["finished"])}
     shown = front_end("backtest", *QUICK, "--sessions", "500", "--in-a-row", "3", "--bankroll", "60")
     assert re.search(r"\nPlaying 3 sessions in a row, each like one of these:\n  chance of being ahead after them: "
-                     r"\d+\.\d\d %\n  chance of ruin from a bankroll of 60\.00: \d+\.\d\d % \(below 40\.00, what one more "
-                     r"session can lose, after one of them\)\n", shown.stdout), shown.stdout
+                     r"\d+\.\d\d %\n  chance of ruin from a bankroll of 60\.00: \d+\.\d\d % \(below 40\.00, what one "
+                     r"more session can lose, after one of them\)\n", shown.stdout), shown.stdout
 
 
 @pytest.mark.parametrize("flags, message", [
