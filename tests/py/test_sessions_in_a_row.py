@@ -43,3 +43,14 @@ def test_a_long_run_keeps_its_whole_chance():
     # A fair coin of +-20 cents, 100 times: ahead unless the sum is 0 (C(100, 50) / 2**100) or below,
     # which is as likely as above.
     assert chance_ahead([(-20, 1), (20, 1)], 100) == pytest.approx((1 - math.comb(100, 50) / 2**100) / 2, rel=1e-12)
+
+
+def test_a_coarser_grid_keeps_the_chances_close():
+    # Sums spread over more points than are kept go on on a grid twice as coarse: with a session's
+    # profits spread over some 40 points of it, the chances move by a few tenths of a percent.
+    profits = [(-1000, 1), (-200, 2), (0, 1), (400, 5), (620, 3)]
+    for sessions in (5, 40):
+        assert chance_ahead(profits, sessions, most_cells=150) == pytest.approx(chance_ahead(profits, sessions),
+                                                                                abs=0.005)
+        assert chance_of_ruin(profits, sessions, 3000, 1000, most_cells=150) == pytest.approx(
+            chance_of_ruin(profits, sessions, 3000, 1000), abs=0.005)
