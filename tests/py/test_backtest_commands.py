@@ -346,7 +346,9 @@ def test_ctrl_c_reports_the_sessions_that_finished_as_partial(as_json):
             drawn += chunk
         out, _ = process.communicate(timeout=60)
     assert process.returncode == 130
-    stopped = re.search(rb"\r\x1b\[Kdeep-harbor backtest: stopped; the report is of the (\d+) sessions that finished "
+    # (The bar is taken off its line first, unless Ctrl-C cut a redraw short: then the line follows
+    # the cut bar.)
+    stopped = re.search(rb"deep-harbor backtest: stopped; the report is of the (\d+) sessions that finished "
                         rb"before it\r\n$", drawn)
     assert stopped, drawn[-300:]
     finished = int(stopped.group(1))
