@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
@@ -129,8 +130,8 @@ TEST(Histogram, SplitsTheRangeIntoEqualBins)
 TEST(BacktestTally, CountsUnfinishedSessionsApart)
 {
     BacktestTally tally;
-    tally.add({Ending::won, 100, 10500, 300, 190, 4, 760, 2, 10, 0});
-    tally.add({Ending::unfinished, 1000, 9000, 1200, 380, 9, 1900, 0, 0, 0});
+    tally.add({Ending::won, 100, 10500, 300, 190, 4, 760, 2, 20, 10, 0});
+    tally.add({Ending::unfinished, 1000, 9000, 1200, 380, 9, 1900, 3, 30, 0, 0});
     EXPECT_EQ(tally.played(), 2u);
     EXPECT_EQ(tally.finished(), 1u);
     EXPECT_EQ(tally.spins_total, 1100u);
@@ -138,7 +139,21 @@ TEST(BacktestTally, CountsUnfinishedSessionsApart)
     EXPECT_EQ(tally.final_cents.begin()->first, 10500);
     EXPECT_EQ(tally.deepest_drawdown_cents, 1200);  // every session's
     EXPECT_EQ(tally.largest_stake_cents, 380);
-    EXPECT_EQ(tally.keep_alive_bets, 2u);
+    EXPECT_EQ(tally.keep_alive_bets, 5u);
+    // What was staked, as the profit, over the finished sessions only.
+    EXPECT_EQ(tally.real_staked_cents, 760);
+    EXPECT_EQ(tally.keep_alive_staked_cents, 20);
+}
+
+TEST(MeanHalfWidth, IsTheNormalIntervalFromTheSampleSpread)
+{
+    // 0 and 2: mean 1, sample variance 2, standard error 1.
+    EXPECT_DOUBLE_EQ(*mean_half_width({{0, 1}, {2, 1}}), 1.959963984540054);
+    // 0, 0, 4, 4 (values -100 apart change nothing): sample variance 16/3, standard error sqrt(4/3).
+    EXPECT_DOUBLE_EQ(*mean_half_width({{-100, 2}, {-96, 2}}), 1.959963984540054 * std::sqrt(4.0 / 3.0));
+    EXPECT_EQ(*mean_half_width({{5, 3}}), 0.0);
+    EXPECT_FALSE(mean_half_width({{5, 1}}));
+    EXPECT_FALSE(mean_half_width({}));
 }
 
 }  // namespace
