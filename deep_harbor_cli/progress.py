@@ -86,10 +86,12 @@ class Progress:
             return
         columns = shutil.get_terminal_size().columns
         with self.lock:
+            # Shown before it is written: a Ctrl-C that lands once the text is out (before the flush)
+            # still leaves the line to be cleared, not cut short under the next line printed.
+            self.shown = True
             # A line longer than the terminal would wrap, and the next redraw could not clear it.
             self.stream.write(CLEAR_LINE + self.line(columns)[:columns - 1])
             self.stream.flush()
-            self.shown = True
             self.drawn_at = self.clock()
 
     def line(self, columns):

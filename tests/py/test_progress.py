@@ -102,6 +102,28 @@ def test_lines_printed_meanwhile_go_above_the_line(capsys):
     assert sys.stdout is not None and not isinstance(sys.stdout, progress.AboveTheLine)
 
 
+class InterruptedTerminal(Terminal):
+    """A terminal whose first flush meets a Ctrl-C, as one that lands while the line is being drawn."""
+
+    def __init__(self):
+        super().__init__()
+        self.interrupted = False
+
+    def flush(self):
+        if not self.interrupted:
+            self.interrupted = True
+            raise KeyboardInterrupt
+
+
+def test_a_ctrl_c_while_the_line_is_drawn_still_clears_it():
+    output, clock = InterruptedTerminal(), Clock()
+    with pytest.raises(KeyboardInterrupt):
+        with progress.Progress("backtesting", total=10, stream=output, clock=clock) as shown:
+            clock.now += 2
+            shown.advance()
+    assert output.getvalue().endswith(progress.CLEAR_LINE), "the stopped line would follow a line cut short"
+
+
 def test_the_line_moves_on_while_the_thread_is_held():
     output = Terminal()
     with progress.Progress("backtesting", stream=output, delay=0.05):
