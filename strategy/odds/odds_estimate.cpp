@@ -1,7 +1,6 @@
 #include "strategy/odds/odds_estimate.h"
 
 #include "strategy/backtest/backtest.h"
-#include "strategy/odds/played_money.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +30,7 @@ enum Figures : std::size_t {
 };
 static_assert(kFinal == kSessionEndings.size(), "the endings' chances come first, in the order of Ending");
 
-std::array<double, kFigures> figures_of(const SessionResult& session, double keep_alive_stake)
+std::array<double, kFigures> figures_of(const SessionResult& session)
 {
     std::array<double, kFigures> figures{};
     for (std::size_t e = 0; e < kSessionEndings.size(); ++e) {
@@ -40,7 +39,7 @@ std::array<double, kFigures> figures_of(const SessionResult& session, double kee
     figures[kFinal] = static_cast<double>(session.final_cents) / 100.0;
     figures[kRealStaked] = static_cast<double>(session.real_staked_cents) / 100.0;
     figures[kRealBets] = static_cast<double>(session.real_bets);
-    figures[kKeepAliveStaked] = static_cast<double>(session.keep_alive_bets) * keep_alive_stake;
+    figures[kKeepAliveStaked] = static_cast<double>(session.keep_alive_staked_cents) / 100.0;
     return figures;
 }
 
@@ -88,13 +87,13 @@ struct PairMoments {
 };
 
 PairMoments batch_moments(const std::vector<SessionResult>& sessions, const std::vector<SessionResult>* twins,
-                          std::size_t figure, double keep_alive_stake)
+                          std::size_t figure)
 {
     PairMoments moments;
     moments.n = static_cast<double>(sessions.size());
     const auto pair = [&](std::size_t i) {
-        const double y = figures_of(sessions[i], keep_alive_stake)[figure];
-        const double x = twins != nullptr ? figures_of((*twins)[i], keep_alive_stake)[kControl[figure]] : 0.0;
+        const double y = figures_of(sessions[i])[figure];
+        const double x = twins != nullptr ? figures_of((*twins)[i])[kControl[figure]] : 0.0;
         return std::make_pair(x, y);
     };
     for (std::size_t i = 0; i < sessions.size(); ++i) {
@@ -137,9 +136,6 @@ EstimatedOdds estimate_odds(const MoneySettings& money, const StrategyOptions& o
     twin.dummy_every = 0;
     SimulatedTableSettings table{std::nullopt, kDefaultSpinCycleSeconds, std::numeric_limits<std::int64_t>::max()};
     table.chips = chips;
-    // A keep-alive bet stakes its chips on the table's ledger.
-    const double keep_alive_stake =
-        from_whole_cents(PlayedMoney(money, chips).keep_alive_chips(options.dummy_type).cents());
 
     std::array<PairMoments, kFigures> moments{};
     std::array<std::uint64_t, kSessionEndings.size()> ended{};
@@ -156,8 +152,7 @@ EstimatedOdds estimate_odds(const MoneySettings& money, const StrategyOptions& o
             ended[e] += played[0].tally.count(kSessionEndings[e]);
         }
         for (std::size_t figure = 0; figure < kFigures; ++figure) {
-            moments[figure].merge(batch_moments(played[0].sessions, controlled ? &played[1].sessions : nullptr, figure,
-                                                keep_alive_stake));
+            moments[figure].merge(batch_moments(played[0].sessions, controlled ? &played[1].sessions : nullptr, figure));
         }
         done += sessions;
     }

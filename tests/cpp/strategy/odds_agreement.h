@@ -109,7 +109,6 @@ inline Agreement agreement_of(const AgreementCase& agreement_case, std::size_t s
     const std::vector<PointResult> played = backtest({point}, {sessions, nullptr, table, threads, true}, [] {}, done);
     agreement.seconds_per_million = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() *
                                     1e6 / static_cast<double>(sessions);
-    const double keep_alive_stake = from_whole_cents(money.keep_alive_chips(options.dummy_type).cents());
     const auto n = static_cast<double>(sessions);
     for (std::size_t f = 0; f < kAgreementFigures.size(); ++f) {
         double sum = 0;
@@ -123,7 +122,7 @@ inline Agreement agreement_of(const AgreementCase& agreement_case, std::size_t s
                 session.ending == Ending::refused ? 1.0 : 0.0,
                 from_whole_cents(session.final_cents),
                 from_whole_cents(session.real_staked_cents),
-                static_cast<double>(session.keep_alive_bets) * keep_alive_stake,
+                from_whole_cents(session.keep_alive_staked_cents),
                 static_cast<double>(session.real_bets)};
             sum += figures[f];
             squares += figures[f] * figures[f];
