@@ -130,9 +130,12 @@ capi::PyRef summary_object(const PointResult& result, const BacktestPoint& point
         .set("final_balance", distribution(tally.final_cents, from_cents))
         .set("final_balance_histogram", balance_histogram(tally));
     if (tally.final_cents.empty()) {
-        summary.set("mean_profit", Py_None);
+        summary.set("mean_profit", Py_None).set("mean_profit_interval", Py_None);
     } else {
-        summary.set("mean_profit", from_cents(mean(tally.final_cents, initial_cents)));
+        const MeanInterval profit = mean_interval(tally.final_cents, initial_cents);
+        Dict interval;
+        interval.set("low", from_cents(profit.low)).set("high", from_cents(profit.high));
+        summary.set("mean_profit", from_cents(profit.mean)).set("mean_profit_interval", interval.object());
     }
     const double played = static_cast<double>(tally.played());
     const auto per_session = [&](double cents) { return played > 0 ? from_cents(cents) / played : 0.0; };

@@ -199,6 +199,24 @@ double mean(const std::map<std::int64_t, std::uint64_t>& counts, std::int64_t le
     return approximate / static_cast<double>(total);
 }
 
+MeanInterval mean_interval(const std::map<std::int64_t, std::uint64_t>& counts, std::int64_t less)
+{
+    const double centre = mean(counts, less);
+    double total = 0;
+    double squares = 0;  // of the distances from the mean, which keeps large values that cancel exact enough
+    for (const auto& [value, count] : counts) {
+        const double distance = static_cast<double>(value) - static_cast<double>(less) - centre;
+        total += static_cast<double>(count);
+        squares += distance * distance * static_cast<double>(count);
+    }
+    if (total < 2) {
+        return {centre, centre, centre};
+    }
+    constexpr double kNormal975 = 1.959963984540054;
+    const double margin = kNormal975 * std::sqrt(squares / (total - 1) / total);
+    return {centre, centre - margin, centre + margin};
+}
+
 std::vector<HistogramBin> histogram(const std::map<std::int64_t, std::uint64_t>& counts, std::size_t bins)
 {
     if (counts.empty() || bins == 0) {

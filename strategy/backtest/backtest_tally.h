@@ -53,6 +53,17 @@ std::int64_t quantile(const std::map<std::int64_t, std::uint64_t>& counts, doubl
 // The mean of a distribution given as value -> count, less `less`; 0 for an empty one.
 double mean(const std::map<std::int64_t, std::uint64_t>& counts, std::int64_t less = 0);
 
+// The mean of a distribution given as value -> count, less `less`, with its 95 % interval by the
+// normal approximation: the mean plus and minus 1.96 standard errors (the sample's standard
+// deviation over the square root of the count). The interval is the mean alone for one value, and
+// all three are 0 for none.
+struct MeanInterval {
+    double mean;
+    double low;
+    double high;
+};
+MeanInterval mean_interval(const std::map<std::int64_t, std::uint64_t>& counts, std::int64_t less = 0);
+
 // `bins` bins of equal width from the least to the most value, each as its lower edge and its count;
 // the last bin takes the most value too. One bin when all values are equal, none when there are none.
 struct HistogramBin {

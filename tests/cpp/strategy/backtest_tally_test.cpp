@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -112,6 +113,27 @@ INSTANTIATE_TEST_SUITE_P(
         MeanCase{"SumBeyond64Bits", {{kTwoTo62, 2}, {kTwoTo62 + 2, 2}}, 0, 0x1p62},
         MeanCase{"DifferenceBeyond64Bits", {{kMostWhole, 1}}, -1, 0x1p63}),
     [](const ::testing::TestParamInfo<MeanCase>& info) { return info.param.name; });
+
+TEST(MeanInterval, IsTheMeanPlusAndMinus196StandardErrors)
+{
+    // Values 0, 0, 10, 10 less 5: the mean 0, the sample's variance 100 / 3, the standard error
+    // sqrt(100 / 3 / 4).
+    const MeanInterval interval = mean_interval({{0, 2}, {10, 2}}, 5);
+    const double margin = 1.959963984540054 * std::sqrt(100.0 / 3 / 4);
+    EXPECT_EQ(interval.mean, 0.0);
+    EXPECT_DOUBLE_EQ(interval.low, -margin);
+    EXPECT_DOUBLE_EQ(interval.high, margin);
+    // One value, or all alike: no spread to see.
+    const MeanInterval one = mean_interval({{7, 1}});
+    EXPECT_EQ(one.low, 7.0);
+    EXPECT_EQ(one.high, 7.0);
+    const MeanInterval alike = mean_interval({{-3, 50}});
+    EXPECT_EQ(alike.low, -3.0);
+    EXPECT_EQ(alike.high, -3.0);
+    const MeanInterval none = mean_interval({});
+    EXPECT_EQ(none.mean, 0.0);
+    EXPECT_EQ(none.high, 0.0);
+}
 
 TEST(Histogram, SplitsTheRangeIntoEqualBins)
 {
