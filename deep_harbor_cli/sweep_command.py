@@ -146,12 +146,15 @@ def summary_lines(ranked, rank_by, points_in_grid, partial, csv_path):
     leader = ranked[0]
     lines.append(honest_line(leader))
     where = f"written to {csv_path}" if csv_path else "written"
-    lines.append(f"{len(ranked)} of the grid's {points_in_grid} points {where}, ranked by {rank_by}; "
-                 f"{sum(row['apart_from_leader'] != APART for row in ranked) - 1} others cannot be told apart from "
-                 f"the leader (their 95 % interval of the {RANKED_WORDS[rank_by]} overlaps its own: marked =):")
+    close = sum(row["apart_from_leader"] == NOT_APART for row in ranked)
+    lines.append(f"{len(ranked)} of the grid's {points_in_grid} points {where}, ranked by {rank_by}; {close} other "
+                 f"point{'s' if close != 1 else ''} cannot be told apart from the leader (95 % intervals of the "
+                 f"{RANKED_WORDS[rank_by]} that overlap its own: marked =). The leading points, by the settings "
+                 f"that vary:")
+    varying = [column for column in setting_columns() if len({row[column] for row in ranked}) > 1]
     for row in ranked[:TOP_SHOWN]:
         mark = "=" if row["apart_from_leader"] == NOT_APART else " "
-        shown = " ".join(f"{column} {row[column]}" for column in setting_columns())
+        shown = " ".join(f"{column} {row[column]}" for column in varying)
         lines.append(f"  {mark}{row['rank']:>4}. point {row['point']}: won {share_text(row)}, "
                      f"{profit_text(row)}; {shown}")
     return lines
