@@ -5,6 +5,7 @@
 #include "strategy/roulette/cents.h"
 #include "strategy/roulette/money.h"
 
+#include <optional>
 #include <string>
 
 namespace deep_harbor::lab {
@@ -84,6 +85,17 @@ capi::PyRef balance_histogram(const BacktestTally& tally)
     return list_of(std::move(bins));
 }
 
+// The final balance exactly: (balance, sessions) for each balance that a finished session ended with, lowest first.
+capi::PyRef balance_counts(const BacktestTally& tally)
+{
+    std::vector<capi::PyRef> counts;
+    counts.reserve(tally.final_cents.size());
+    for (const auto& [cents, sessions] : tally.final_cents) {
+        counts.push_back(capi::check(PyTuple_Pack(2, money(cents).get(), count(sessions).get())));
+    }
+    return list_of(std::move(counts));
+}
+
 capi::PyRef row_object(const SessionResult& session, double spin_cycle, bool recorded)
 {
     Dict row;
@@ -96,6 +108,7 @@ capi::PyRef row_object(const SessionResult& session, double spin_cycle, bool rec
         .set("real_bets", session.real_bets)
         .set("real_staked", money(session.real_staked_cents))
         .set("keep_alive_bets", session.keep_alive_bets)
+        .set("keep_alive_staked", money(session.keep_alive_staked_cents))
         .set("keep_alive_cost", money(session.keep_alive_cost_cents));
     if (recorded) {
         row.set("first_result", count(session.first_result));
@@ -128,14 +141,30 @@ capi::PyRef summary_object(const PointResult& result, const BacktestPoint& point
         .set("spins", distribution(tally.spins, [](double spins) { return spins; }))
         .set("table_time", distribution(tally.spins, [&](double spins) { return spins * table.spin_cycle_seconds; }))
         .set("final_balance", distribution(tally.final_cents, from_cents))
-        .set("final_balance_histogram", balance_histogram(tally));
-    if (tally.final_cents.empty()) {
-        summary.set("mean_profit", Py_None).set("mean_profit_interval", Py_None);
-    } else {
-        const MeanInterval profit = mean_interval(tally.final_cents, initial_cents);
-        Dict interval;
-        interval.set("low", from_cents(profit.low)).set("high", from_cents(profit.high));
-        summary.set("mean_profit", from_cents(profit.mean)).set("mean_profit_interval", interval.object());
+        .set("final_balance_histogram", balance_histogram(tally))
+        .set("final_balance_counts", balance_counts(tally));
+    summary.set("mean_profit", Py_None).set("mean_profit_interval", Py_None);
+    summary.set("staked", Py_None).set("return_on_staked", Py_None);
+    if (!tally.final_cents.empty()) {
+        const double profit_cents = mean(tally.final_cents, initial_cents);
+        summary.set("mean_profit", from_cents(profit_cents));
+        if (const std::optional<double> half_width = mean_half_width(tally.final_cents)) {
+            summary.set("mean_profit_interval", Dict()
+                                                    .set("low", from_cents(profit_cents - *half_width))
+                                                    .set("high", from_cents(profit_cents + *half_width))
+                                                    .object());
+        }
+        const auto finished = static_cast<double>(tally.finished());
+        const std::int64_t staked_cents = tally.real_staked_cents + tally.keep_alive_staked_cents;
+        summary.set("staked", Dict()
+                                  .set("real", from_cents(static_cast<double>(tally.real_staked_cents)) / finished)
+                                  .set("keep_alive",
+                                       from_cents(static_cast<double>(tally.keep_alive_staked_cents)) / finished)
+                                  .set("total", from_cents(static_cast<double>(staked_cents)) / finished)
+                                  .object());
+        if (staked_cents > 0) {
+            summary.set("return_on_staked", profit_cents * finished / static_cast<double>(staked_cents));
+        }
     }
     const double played = static_cast<double>(tally.played());
     const auto per_session = [&](double cents) { return played > 0 ? from_cents(cents) / played : 0.0; };

@@ -6,6 +6,11 @@
 #include <optional>
 
 namespace deep_harbor {
+namespace {
+
+constexpr double kZ95 = 1.959963984540054;  // the normal quantile of 97.5 %
+
+}  // namespace
 
 std::string_view ending_key(Ending ending)
 {
@@ -62,6 +67,8 @@ void BacktestTally::add(const SessionResult& session)
     if (session.ending != Ending::unfinished) {
         ++spins[session.spins];
         ++final_cents[session.final_cents];
+        real_staked_cents += session.real_staked_cents;
+        keep_alive_staked_cents += session.keep_alive_staked_cents;
     }
     drawdown_cents_total += session.deepest_drawdown_cents;
     deepest_drawdown_cents = std::max(deepest_drawdown_cents, session.deepest_drawdown_cents);
@@ -84,12 +91,11 @@ ShareInterval wilson_interval(std::uint64_t hits, std::uint64_t trials)
     if (trials == 0) {
         return {0.0, 0.0, 1.0};
     }
-    constexpr double kZ = 1.959963984540054;  // the normal quantile of 97.5 %
     const auto n = static_cast<double>(trials);
     const double p = static_cast<double>(hits) / n;
-    const double z2 = kZ * kZ;
+    const double z2 = kZ95 * kZ95;
     const double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
-    const double half_width = kZ / (1 + z2 / n) * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
+    const double half_width = kZ95 / (1 + z2 / n) * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
     // At the ends the interval reaches 0 or 1 exactly; the formula would miss them by a rounding error.
     return {p, hits == 0 ? 0.0 : std::max(0.0, centre - half_width),
             hits == trials ? 1.0 : std::min(1.0, centre + half_width)};
@@ -199,22 +205,23 @@ double mean(const std::map<std::int64_t, std::uint64_t>& counts, std::int64_t le
     return approximate / static_cast<double>(total);
 }
 
-MeanInterval mean_interval(const std::map<std::int64_t, std::uint64_t>& counts, std::int64_t less)
+std::optional<double> mean_half_width(const std::map<std::int64_t, std::uint64_t>& counts)
 {
-    const double centre = mean(counts, less);
-    double total = 0;
-    double squares = 0;  // of the distances from the mean, which keeps large values that cancel exact enough
-    for (const auto& [value, count] : counts) {
-        const double distance = static_cast<double>(value) - static_cast<double>(less) - centre;
-        total += static_cast<double>(count);
-        squares += distance * distance * static_cast<double>(count);
+    std::uint64_t total = 0;
+    for (const auto& entry : counts) {
+        total += entry.second;
     }
     if (total < 2) {
-        return {centre, centre, centre};
+        return std::nullopt;
     }
-    constexpr double kNormal975 = 1.959963984540054;
-    const double margin = kNormal975 * std::sqrt(squares / (total - 1) / total);
-    return {centre, centre - margin, centre + margin};
+    const double centre = mean(counts);
+    double squares = 0;
+    for (const auto& [value, count] : counts) {
+        const double deviation = static_cast<double>(value) - centre;
+        squares += deviation * deviation * static_cast<double>(count);
+    }
+    const auto n = static_cast<double>(total);
+    return kZ95 * std::sqrt(squares / (n - 1) / n);
 }
 
 std::vector<HistogramBin> histogram(const std::map<std::int64_t, std::uint64_t>& counts, std::size_t bins)

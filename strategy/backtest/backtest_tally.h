@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace deep_harbor {
@@ -17,9 +18,12 @@ struct BacktestTally {
     std::array<std::uint64_t, kEndings.size()> sessions{};  // by Ending
     std::uint64_t spins_total = 0;                          // of every session, unfinished ones included
 
-    // Finished sessions only: how long they took and how they ended.
+    // Finished sessions only: how long they took, how they ended, and every amount they put on the
+    // table, so that their profit is what the table paid back less these.
     std::map<std::int64_t, std::uint64_t> spins;        // spins -> sessions
     std::map<std::int64_t, std::uint64_t> final_cents;  // final balance in cents -> sessions
+    std::int64_t real_staked_cents = 0;
+    std::int64_t keep_alive_staked_cents = 0;
 
     // Every session.
     std::int64_t drawdown_cents_total = 0;
@@ -53,16 +57,9 @@ std::int64_t quantile(const std::map<std::int64_t, std::uint64_t>& counts, doubl
 // The mean of a distribution given as value -> count, less `less`; 0 for an empty one.
 double mean(const std::map<std::int64_t, std::uint64_t>& counts, std::int64_t less = 0);
 
-// The mean of a distribution given as value -> count, less `less`, with its 95 % interval by the
-// normal approximation: the mean plus and minus 1.96 standard errors (the sample's standard
-// deviation over the square root of the count). The interval is the mean alone for one value, and
-// all three are 0 for none.
-struct MeanInterval {
-    double mean;
-    double low;
-    double high;
-};
-MeanInterval mean_interval(const std::map<std::int64_t, std::uint64_t>& counts, std::int64_t less = 0);
+// Half the width of the 95 % interval of the mean of a distribution given as value -> count, by the
+// normal approximation from the sample's standard deviation; none for fewer than two values.
+std::optional<double> mean_half_width(const std::map<std::int64_t, std::uint64_t>& counts);
 
 // `bins` bins of equal width from the least to the most value, each as its lower edge and its count;
 // the last bin takes the most value too. One bin when all values are equal, none when there are none.

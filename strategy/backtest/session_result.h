@@ -56,6 +56,7 @@ struct SessionResult {
     std::int64_t real_bets;            // betting windows with a slice bet
     std::int64_t real_staked_cents;
     std::int64_t keep_alive_bets;
+    std::int64_t keep_alive_staked_cents;
     std::int64_t keep_alive_cost_cents;  // stakes of the keep-alive bets less what they paid back
     std::uint64_t first_result;          // on a recorded table, the index of the session's first spin
 };

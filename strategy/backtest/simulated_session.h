@@ -71,6 +71,7 @@ SessionResult play_in(const SessionSettings& money, const StrategyOptions& optio
                          table.real_bets(),
                          table.real_staked_cents(),
                          table.keep_alive_bets(),
+                         table.keep_alive_staked_cents(),
                          table.keep_alive_cost_cents(),
                          0};
 }

@@ -83,6 +83,7 @@ public:
     std::int64_t real_bets() const noexcept { return real_bets_; }
     std::int64_t real_staked_cents() const noexcept { return staked_cents_ - keep_alive_staked_cents_; }
     std::int64_t keep_alive_bets() const noexcept { return keep_alive_bets_; }
+    std::int64_t keep_alive_staked_cents() const noexcept { return keep_alive_staked_cents_; }
     std::int64_t keep_alive_cost_cents() const noexcept { return keep_alive_staked_cents_ - keep_alive_paid_cents_; }
     // The largest fall of the balance from its highest point so far, over the balance points.
     std::int64_t deepest_drawdown_cents() const noexcept { return to_cents(drawdown_.amount()); }

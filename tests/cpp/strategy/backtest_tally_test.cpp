@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
@@ -114,27 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
         MeanCase{"DifferenceBeyond64Bits", {{kMostWhole, 1}}, -1, 0x1p63}),
     [](const ::testing::TestParamInfo<MeanCase>& info) { return info.param.name; });
 
-TEST(MeanInterval, IsTheMeanPlusAndMinus196StandardErrors)
-{
-    // Values 0, 0, 10, 10 less 5: the mean 0, the sample's variance 100 / 3, the standard error
-    // sqrt(100 / 3 / 4).
-    const MeanInterval interval = mean_interval({{0, 2}, {10, 2}}, 5);
-    const double margin = 1.959963984540054 * std::sqrt(100.0 / 3 / 4);
-    EXPECT_EQ(interval.mean, 0.0);
-    EXPECT_DOUBLE_EQ(interval.low, -margin);
-    EXPECT_DOUBLE_EQ(interval.high, margin);
-    // One value, or all alike: no spread to see.
-    const MeanInterval one = mean_interval({{7, 1}});
-    EXPECT_EQ(one.low, 7.0);
-    EXPECT_EQ(one.high, 7.0);
-    const MeanInterval alike = mean_interval({{-3, 50}});
-    EXPECT_EQ(alike.low, -3.0);
-    EXPECT_EQ(alike.high, -3.0);
-    const MeanInterval none = mean_interval({});
-    EXPECT_EQ(none.mean, 0.0);
-    EXPECT_EQ(none.high, 0.0);
-}
-
 TEST(Histogram, SplitsTheRangeIntoEqualBins)
 {
     const std::map<std::int64_t, std::uint64_t> counts{{0, 1}, {4, 2}, {5, 1}, {10, 3}};
@@ -151,8 +130,8 @@ TEST(Histogram, SplitsTheRangeIntoEqualBins)
 TEST(BacktestTally, CountsUnfinishedSessionsApart)
 {
     BacktestTally tally;
-    tally.add({Ending::won, 100, 10500, 300, 190, 4, 760, 2, 10, 0});
-    tally.add({Ending::unfinished, 1000, 9000, 1200, 380, 9, 1900, 0, 0, 0});
+    tally.add({Ending::won, 100, 10500, 300, 190, 4, 760, 2, 20, 10, 0});
+    tally.add({Ending::unfinished, 1000, 9000, 1200, 380, 9, 1900, 3, 30, 0, 0});
     EXPECT_EQ(tally.played(), 2u);
     EXPECT_EQ(tally.finished(), 1u);
     EXPECT_EQ(tally.spins_total, 1100u);
@@ -160,7 +139,21 @@ TEST(BacktestTally, CountsUnfinishedSessionsApart)
     EXPECT_EQ(tally.final_cents.begin()->first, 10500);
     EXPECT_EQ(tally.deepest_drawdown_cents, 1200);  // every session's
     EXPECT_EQ(tally.largest_stake_cents, 380);
-    EXPECT_EQ(tally.keep_alive_bets, 2u);
+    EXPECT_EQ(tally.keep_alive_bets, 5u);
+    // What was staked, as the profit, over the finished sessions only.
+    EXPECT_EQ(tally.real_staked_cents, 760);
+    EXPECT_EQ(tally.keep_alive_staked_cents, 20);
+}
+
+TEST(MeanHalfWidth, IsTheNormalIntervalFromTheSampleSpread)
+{
+    // 0 and 2: mean 1, sample variance 2, standard error 1.
+    EXPECT_DOUBLE_EQ(*mean_half_width({{0, 1}, {2, 1}}), 1.959963984540054);
+    // 0, 0, 4, 4 (values -100 apart change nothing): sample variance 16/3, standard error sqrt(4/3).
+    EXPECT_DOUBLE_EQ(*mean_half_width({{-100, 2}, {-96, 2}}), 1.959963984540054 * std::sqrt(4.0 / 3.0));
+    EXPECT_EQ(*mean_half_width({{5, 3}}), 0.0);
+    EXPECT_FALSE(mean_half_width({{5, 1}}));
+    EXPECT_FALSE(mean_half_width({}));
 }
 
 }  // namespace

@@ -70,6 +70,12 @@ TEST(SimulatedTable, PlaysTheLiveDriverAsTheScriptedTableDoes)
         EXPECT_EQ(simulated.spins, static_cast<std::int64_t>(scripted.history.size() - start)) << "seed " << seed;
         EXPECT_EQ(simulated.real_bets, static_cast<std::int64_t>(scripted.calls_named("click_on_the_wheel").size()))
             << "seed " << seed;
+        // Every amount put on the table is staked, and the profit is what the table paid back less it.
+        EXPECT_EQ(simulated.real_staked_cents, scripted.real_staked_cents) << "seed " << seed;
+        EXPECT_EQ(simulated.keep_alive_staked_cents, scripted.keep_alive_staked_cents) << "seed " << seed;
+        EXPECT_EQ(simulated.final_cents - 10000,
+                  scripted.paid_cents - simulated.real_staked_cents - simulated.keep_alive_staked_cents)
+            << "seed " << seed;
     }
 }
 
@@ -128,6 +134,7 @@ TEST_P(MeasuredSessionTest, ReportsWhatTheTableSaw)
     EXPECT_EQ(got.real_bets, want.real_bets);
     EXPECT_EQ(got.real_staked_cents, want.real_staked_cents);
     EXPECT_EQ(got.keep_alive_bets, want.keep_alive_bets);
+    EXPECT_EQ(got.keep_alive_staked_cents, want.keep_alive_staked_cents);
     EXPECT_EQ(got.keep_alive_cost_cents, want.keep_alive_cost_cents);
 }
 
@@ -136,26 +143,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 9 (start-up) starts A at n = 1; A loses 1.9 on 9, then wins 7.2 for 3.8 on 0: 101.5.
         Measured{"SliceBets", options_with(StartMode::immediate, 1, {1, 2}), {0.1, 100, 1, 20, false}, {9, 9, 0},
-                 {Ending::won, 3, 10150, 190, 380, 2, 570, 0, 0, 0}},
+                 {Ending::won, 3, 10150, 190, 380, 2, 570, 0, 0, 0, 0}},
         // One chip of 0.1 on red in each window: black twice, then red five times. The balance dips
         // to 99.7 only while the third chip is on the table; between spins its lowest is 99.8.
         Measured{"KeepAliveBets", keep_alive_every_window(), {0.1, 100, 0.3, 20, false},
-                 {36, 2, 2, 1, 1, 1, 1, 1}, {Ending::won, 8, 10030, 20, 10, 0, 0, 7, -30, 0}},
+                 {36, 2, 2, 1, 1, 1, 1, 1}, {Ending::won, 8, 10030, 20, 10, 0, 0, 7, 70, -30, 0}},
         // The record ends before the goal: unfinished, with the balance where it stopped, the second
         // bet still on the table.
         Measured{"RecordEnds", options_with(StartMode::immediate, 1, {1, 2}), {0.1, 100, 1, 20, false}, {9, 9},
-                 {Ending::unfinished, 2, 9810 - 380, 190, 380, 2, 570, 0, 0, 0}},
+                 {Ending::unfinished, 2, 9810 - 380, 190, 380, 2, 570, 0, 0, 0, 0}},
         // The player's cash, 0.2, pays for two red chips that lose; the loss limit (all of it) is
         // reached, not crossed, and the third chip is refused.
         Measured{"KeepAliveRefused", keep_alive_every_window(), {0.1, 0.2, 5, 0.2, false}, {36, 2, 2, 2},
-                 {Ending::refused, 3, 0, 20, 10, 0, 0, 2, 20, 0}},
+                 {Ending::refused, 3, 0, 20, 10, 0, 0, 2, 20, 20, 0}},
         // Cash for three of the six street chips: the fourth is refused, three are lost on the table.
         Measured{"StreetsRefusedPartway", keep_alive_every_window(DummyType::six_double_streets),
-                 {0.1, 0.3, 5, 0.3, false}, {36, 0}, {Ending::refused, 1, 0, 0, 30, 0, 0, 1, 30, 0}},
+                 {0.1, 0.3, 5, 0.3, false}, {36, 0}, {Ending::refused, 1, 0, 0, 30, 0, 0, 1, 30, 30, 0}},
         // A loss limit beyond the cash lets a slice bet of 1.9 through the stop test: the cash of 1
         // pays for ten of its nineteen chips.
         Measured{"SliceBetRefused", options_with(StartMode::immediate, 1, {1}), {0.1, 1, 5, 10, false}, {9},
-                 {Ending::refused, 1, 0, 0, 100, 1, 100, 0, 0, 0}}),
+                 {Ending::refused, 1, 0, 0, 100, 1, 100, 0, 0, 0, 0}}),
     [](const ::testing::TestParamInfo<Measured>& info) { return info.param.name; });
 
 TEST(Backtest, CapsASessionThatWouldNotEnd)
@@ -331,6 +338,38 @@ TEST(Backtest, AStoppedBacktestLeavesTheSessionsThatFinished)
         EXPECT_GT(finished, 0u);
         EXPECT_FALSE(partial.back().complete);
     }
+}
+
+// Every bet on a single-zero wheel pays back 36/37 of its stake on average, and a session's stops
+// cannot change that: over many sessions the profit is -1/37 of what they staked, within a few
+// standard errors of the ratio.
+TEST(Backtest, LosesOneThirtySeventhOfWhatIsStaked)
+{
+    const BacktestPoint point{{0.1, 100, 5, 20, false}, options_with(StartMode::immediate, 2, {1, 2, 3}), 17};
+    std::atomic<std::uint64_t> done{0};
+    const PointResult result = backtest({point}, {20000, nullptr, kTable, 2, true}, [] {}, done).at(0);
+    ASSERT_EQ(result.tally.finished(), result.sessions.size());
+    double profit = 0;
+    double staked = 0;
+    for (const SessionResult& session : result.sessions) {
+        ASSERT_EQ(session.keep_alive_staked_cents, 0);
+        profit += static_cast<double>(session.final_cents - 10000);
+        staked += static_cast<double>(session.real_staked_cents);
+    }
+    EXPECT_EQ(staked, static_cast<double>(result.tally.real_staked_cents));
+    EXPECT_EQ(result.tally.keep_alive_staked_cents, 0);
+    const double ratio = profit / staked;
+    // The ratio's standard error by the delta method: the spread of profit - ratio * staked.
+    double squares = 0;
+    for (const SessionResult& session : result.sessions) {
+        const double residual = static_cast<double>(session.final_cents - 10000) -
+                                ratio * static_cast<double>(session.real_staked_cents);
+        squares += residual * residual;
+    }
+    const auto n = static_cast<double>(result.sessions.size());
+    const double error = std::sqrt(squares / (n - 1) / n) / (staked / n);
+    EXPECT_NEAR(ratio, -1.0 / 37, 4 * error);
+    EXPECT_LT(error, 0.2 / 37);  // tight enough to tell -1/37 from nothing
 }
 
 TEST(Backtest, RefusesAPointThatCouldNotPlay)

@@ -42,6 +42,9 @@ public:
     // --- what happened -----------------------------------------------------------------
     std::vector<std::string> calls;
     std::int64_t ledger_cents = 0;      // paid out minus staked, by the table's own count
+    std::int64_t real_staked_cents = 0;        // on numbers
+    std::int64_t keep_alive_staked_cents = 0;  // on red and the double streets
+    std::int64_t paid_cents = 0;
     std::vector<std::pair<std::int64_t, double>> chart_points;
     std::optional<SessionReport> saved;
     std::optional<SessionReport> mailed;
@@ -108,7 +111,7 @@ public:
     {
         log("click_at_double", initial_balance);
         for (auto& [spot, cents] : bets_) {
-            ledger_cents_staked(cents);
+            ledger_cents_staked(spot, cents);
             cents *= 2;
         }
     }
@@ -222,10 +225,14 @@ private:
     void add_bet(const std::string& spot, std::int64_t cents)
     {
         bets_[spot] += cents;
-        ledger_cents_staked(cents);
+        ledger_cents_staked(spot, cents);
     }
 
-    void ledger_cents_staked(std::int64_t cents) { ledger_cents -= cents; }
+    void ledger_cents_staked(const std::string& spot, std::int64_t cents)
+    {
+        ledger_cents -= cents;
+        (spot.front() == 'n' ? real_staked_cents : keep_alive_staked_cents) += cents;
+    }
 
     void spin_the_wheel()
     {
@@ -235,6 +242,7 @@ private:
         const std::int64_t result = spins.front();
         spins.pop_front();
         history.push_back(result);
+        paid_cents += payout_cents(result);
         ledger_cents += payout_cents(result);
         bets_.clear();
         window_open_ = false;
