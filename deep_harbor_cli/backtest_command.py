@@ -87,7 +87,7 @@ def run(arguments):
         print(json.dumps(summary, indent=2))
     else:
         # The options as the lab read them: those that the sessions played.
-        print(report(summary, wheel, table_line, money, option_flags.source_of(arguments)))
+        print(report(summary, wheel, table_line, money, option_flags.source_of(arguments), sessions["sessions"]))
     if summary["partial"]:
         raise Failure(f"stopped; the report is of the {summary['sessions']} sessions that finished before it",
                       STOPPED)
@@ -126,9 +126,13 @@ def write_rows(path, rows):
         raise Failure(f"--rows: cannot write {path}: {error}") from None
 
 
-def report(summary, wheel, table_line, money, options_source):
-    partial = " (PARTIAL: stopped by Ctrl-C; these are the sessions that finished)" if summary["partial"] else ""
-    lines = [f"Backtest of Reze Ziraze: {summary['sessions']} sessions on {wheel}{partial}", f"  table: {table_line}",
+def report(summary, wheel, table_line, money, options_source, asked):
+    """The report for a person; `asked`, the sessions asked for (None: as many as a record holds)."""
+    played = f"{summary['sessions']} sessions"
+    if summary["partial"]:
+        of_asked = "" if asked is None else f" of {asked}"
+        played = f"PARTIAL, stopped by Ctrl-C after {summary['sessions']}{of_asked} sessions"
+    lines = [f"Backtest of Reze Ziraze: {played} on {wheel}", f"  table: {table_line}",
              f"  money: {table_and_money_flags.money_text(money)}",
              *option_flags.option_lines(summary["options"], options_source),
              "", *money_lines(summary),

@@ -42,11 +42,13 @@ class BetLog:
 
     def __init__(self):
         self.real_bets = self.real_staked_cents = self.keep_alive_bets = self.keep_alive_cost_cents = 0
+        self.keep_alive_staked_cents = 0
 
     def __call__(self, spin):
         self.real_bets += bool(spin.numbers_cents)
         self.real_staked_cents += spin.numbers_cents
         self.keep_alive_bets += bool(spin.keep_alive_cents)
+        self.keep_alive_staked_cents += spin.keep_alive_cents
         self.keep_alive_cost_cents += spin.keep_alive_cents - spin.keep_alive_paid_cents
 
 
@@ -110,8 +112,9 @@ def test_sessions_along_a_record_end_as_the_live_sessions_do(dh, monkeypatch, ba
             assert (OUTCOMES[row["ending"]], row["final_balance"]) == (saved[7], saved[6]), context
             assert row["spins"] == virtual.spins_played, context
             assert (row["real_bets"], round(row["real_staked"] * 100), row["keep_alive_bets"],
-                    round(row["keep_alive_cost"] * 100)) == (log.real_bets, log.real_staked_cents,
-                                                             log.keep_alive_bets, log.keep_alive_cost_cents), context
+                    round(row["keep_alive_staked"] * 100), round(row["keep_alive_cost"] * 100)) == (
+                log.real_bets, log.real_staked_cents, log.keep_alive_bets, log.keep_alive_staked_cents,
+                log.keep_alive_cost_cents), context
             compared += 1
     assert compared >= 150
 
@@ -149,9 +152,10 @@ def test_sessions_with_all_the_cash_at_risk_end_as_the_live_sessions_do(dh, monk
                 assert (OUTCOMES[row["ending"]], row["final_balance"]) == (saved[7], saved[6]), context
             assert row["spins"] == virtual.spins_played, context
             assert (row["real_bets"], round(row["real_staked"] * 100), row["keep_alive_bets"],
-                    round(row["keep_alive_cost"] * 100)) == (
+                    round(row["keep_alive_staked"] * 100), round(row["keep_alive_cost"] * 100)) == (
                 log.real_bets + bool(real_on_table), log.real_staked_cents + real_on_table,
-                log.keep_alive_bets + bool(keep_alive_on_table), log.keep_alive_cost_cents + keep_alive_on_table), context
+                log.keep_alive_bets + bool(keep_alive_on_table), log.keep_alive_staked_cents + keep_alive_on_table,
+                log.keep_alive_cost_cents + keep_alive_on_table), context
             compared += 1
     assert compared >= 100 and refused >= 10, (compared, refused)
 

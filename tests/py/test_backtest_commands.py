@@ -50,6 +50,15 @@ def test_backtest_reports_the_shares_and_figures_as_json():
     assert summary["table_time"]["mean"] == pytest.approx(summary["spins"]["mean"] * 40)
     assert summary["final_balance"]["quantiles"]["min"] <= summary["final_balance"]["quantiles"]["max"]
     assert summary["mean_profit"] == pytest.approx(summary["final_balance"]["mean"] - 200)
+    interval = summary["mean_profit_interval"]
+    assert interval["low"] < summary["mean_profit"] < interval["high"]
+    # The money staked: per finished session, and the profit's share of it.
+    staked = summary["staked"]
+    assert staked["total"] == pytest.approx(staked["real"] + staked["keep_alive"])
+    assert staked["real"] > 0 and staked["keep_alive"] == 0
+    assert summary["return_on_staked"] == pytest.approx(summary["mean_profit"] / staked["total"])
+    assert sum(count for _, count in summary["final_balance_counts"]) == summary["finished"]
+    assert summary["partial"] is False
     for figure in ("deepest_drawdown", "largest_stake", "keep_alive_cost", "mean_drawdown"):
         assert figure in summary
     assert summary["options"] == ["immediate", 4, [1, 2, 3], False, 0, "red", 13]
@@ -78,11 +87,56 @@ def test_backtest_reads_as_a_report_on_the_terminal():
                  "    Misses before a slice is played: 4\n",
                  "    as flags: --mode immediate --misses 4 --progression 1,2,3 --no-increment --keep-alive-every 2 "
                  "--keep-alive-type red --seed-spins 13\n",
-                 "95 % Wilson score interval", "table time (hours)", "mean profit per session:",
+                 "95 % Wilson score interval", "table time (hours)",
                  "deepest drawdown:", "keep-alive bets:",
                  "\nTable Limit: the session stopped before its next bet, which could have taken the balance below",
                  "\nTied: the session stopped before its next bet", "\nunfinished: cut by the spin cap (100000 spins)"):
         assert line in shown.stdout
+    # It leads with what the money does, beside what the wheel takes, before how sessions end.
+    lead = re.search(r"\nThe money: a session makes [-+]\d+\.\d\d on average \(95 % interval [-+]\d+\.\d\d to "
+                     r"[-+]\d+\.\d\d\),\n  staking \d+\.\d\d on the table \(\d+\.\d\d on slices, \d+\.\d\d on "
+                     r"keep-alive bets\)\.\n  Return on the money staked: -?\d+\.\d\d %; the wheel's is -2\.70 %:\n",
+                     shown.stdout)
+    assert lead and lead.end() < shown.stdout.index("95 % Wilson score interval"), shown.stdout
+    assert ("\nPlaying 10 sessions in a row, each like one of these:\n  chance of being ahead after them: "
+            in shown.stdout)
+    assert "Refused:" not in shown.stdout  # explained only where it happens
+
+
+def test_a_refused_session_is_explained_where_it_happens():
+    # Keep-alive bets on the six double streets until the cash runs out: no slice is ever played.
+    shown = front_end("backtest", "--misses", "20", "--initial-balance", "4", "--max-loss", "4", "--goal", "5",
+                      "--keep-alive-every", "1", "--keep-alive-type", "six_ds", "--sessions", "50",
+                      "--spin-cap", "2000")
+    assert shown.returncode == 0, shown.stderr
+    assert "\nRefused             50 100.00 %" in shown.stdout
+    assert ("\nRefused: the table refused a stake that the player could not pay for, and the session ended there.\n"
+            in shown.stdout)
+    assert "(0.00 on slices, " in shown.stdout
+
+
+def test_playing_again_and_again_comes_from_the_sessions_profits():
+    summary = backtest_json(*QUICK, "--sessions", "500", "--in-a-row", "1", "--bankroll", "60")
+    won = sum(count for balance, count in summary["final_balance_counts"] if balance > 200)
+    lost_the_limit = sum(count for balance, count in summary["final_balance_counts"] if balance < 180)
+    # One session: ahead when it ends above its start; ruined from 60 when it leaves less than the
+    # 40 that one more session can lose.
+    assert summary["in_a_row"] == {"sessions": 1, "ahead": pytest.approx(won / summary["finished"]), "bankroll": 60,
+                                   "session_needs": 40, "ruin": pytest.approx(lost_the_limit / summary["finished"])}
+    shown = front_end("backtest", *QUICK, "--sessions", "500", "--in-a-row", "3", "--bankroll", "60")
+    assert re.search(r"\nPlaying 3 sessions in a row, each like one of these:\n  chance of being ahead after them: "
+                     r"\d+\.\d\d %\n  chance of ruin from a bankroll of 60\.00: \d+\.\d\d % \(below 40\.00, what one "
+                     r"more session can lose, after one of them\)\n", shown.stdout), shown.stdout
+
+
+@pytest.mark.parametrize("flags, message", [
+    (["--in-a-row", "0"], "--in-a-row must be a whole number from 1 to 100, not '0'"),
+    (["--in-a-row", "101"], "--in-a-row must be a whole number from 1 to 100, not '101'"),
+    (["--bankroll", "-5"], "--bankroll must be an amount above 0, not '-5'"),
+])
+def test_playing_again_and_again_refuses_what_it_cannot_work_out(flags, message):
+    shown = front_end("backtest", *flags)
+    assert (shown.returncode, shown.stderr) == (2, f"deep-harbor backtest: {message}\n")
 
 
 def test_backtest_plays_a_recorded_table_and_writes_its_sessions(tmp_path):
@@ -159,7 +213,13 @@ def test_ctrl_c_stops_long_work_within_seconds(command):
         stopped_after = time.monotonic() - sent
     finally:
         process.kill()
-    assert (process.returncode, out, err) == (130, "", f"deep-harbor {command[0]}: stopped\n")
+    assert process.returncode == 130
+    if command[0] == "backtest" and out:  # the sessions that finished, reported
+        assert out.startswith("Backtest of Reze Ziraze: PARTIAL, stopped by Ctrl-C after "), out[:200]
+        assert re.fullmatch(r"deep-harbor backtest: stopped; the report is of the \d+ sessions that finished before "
+                            r"it\n", err), err
+    else:
+        assert (out, err) == ("", f"deep-harbor {command[0]}: stopped\n")
     assert stopped_after < 10
 
 
@@ -405,6 +465,34 @@ def test_long_work_draws_its_progress_on_a_terminal_until_it_is_stopped(command,
     # The bar is taken off its line before the one line that says the work stopped.
     assert drawn.endswith(f"\r\x1b[K{last_lines}deep-harbor {command}: stopped\r\n".encode()), drawn[-200:]
     assert process.returncode == 130
+
+
+@pytest.mark.parametrize("as_json", [False, True], ids=["report", "json"])
+def test_ctrl_c_reports_the_sessions_that_finished_as_partial(as_json):
+    # Quick sessions, far too many to finish here: stopped once the bar has counted some.
+    command = [*FRONT_END, "backtest", *QUICK, "--sessions", "100000000", *(["--json"] if as_json else [])]
+    with on_a_terminal(command) as (process, controller):
+        drawn, deadline = b"", time.monotonic() + 60
+        while not re.search(rb"\] [1-9]\d*/100000000 sessions", drawn) and time.monotonic() < deadline:
+            drawn += _read(controller)
+        process.send_signal(signal.SIGINT)
+        while chunk := _read(controller):
+            drawn += chunk
+        out, _ = process.communicate(timeout=60)
+    assert process.returncode == 130
+    stopped = re.search(rb"\r\x1b\[Kdeep-harbor backtest: stopped; the report is of the (\d+) sessions that finished "
+                        rb"before it\r\n$", drawn)
+    assert stopped, drawn[-300:]
+    finished = int(stopped.group(1))
+    assert 0 < finished < 100000000
+    if as_json:
+        summary = json.loads(out)
+        assert (summary["partial"], summary["sessions"]) == (True, finished)
+        assert summary["staked"]["total"] > 0 and summary["in_a_row"]["sessions"] == 10
+    else:
+        assert out.startswith(f"Backtest of Reze Ziraze: PARTIAL, stopped by Ctrl-C after {finished} of 100000000 "
+                              "sessions on a random wheel (seed 1)\n"), out[:300]
+        assert "\nThe money: a session makes " in out and "\nWon " in out
 
 
 PROGRESS = re.compile(rb"\r\x1b\[Kbacktesting \[[#.]+\] (\d+)/1000000 sessions  (\d+) %  \d\d:\d\d, about "
