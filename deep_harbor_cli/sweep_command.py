@@ -169,7 +169,7 @@ def honest_line(row):
     if not row["mean_profit"]:
         return f"The leader, point {row['point']}: no session finished, so no mean profit to report."
     return (f"The leader, point {row['point']}: mean profit per session {float(row['mean_profit']):+.2f} "
-            f"(95 %: {float(row['mean_profit_low']):+.2f} to {float(row['mean_profit_high']):+.2f}), staked "
+            f"(95 %: {interval_text(row)}), staked "
             f"{row['staked_per_session'] or '-'} per session, return on staked {percent_text(row['return_on_staked'])} "
             f"(the wheel's: {WHEEL_RETURN * 100:.2f} %)")
 
@@ -184,8 +184,14 @@ def profit_text(row):
         return "no session finished"
     profit = float(row["mean_profit"])
     expected = f"an expected loss of {-profit:.2f}" if profit < 0 else f"an expected gain of {profit:.2f}"
-    return (f"{expected} a session ({float(row['mean_profit_low']):+.2f} to {float(row['mean_profit_high']):+.2f}), "
-            f"return on staked {percent_text(row['return_on_staked'])}")
+    return (f"{expected} a session ({interval_text(row)}), return on staked {percent_text(row['return_on_staked'])}")
+
+
+def interval_text(row):
+    """The mean profit's 95 % interval; none for fewer than two finished sessions."""
+    if not row["mean_profit_low"]:
+        return "no interval from fewer than two sessions"
+    return f"{float(row['mean_profit_low']):+.2f} to {float(row['mean_profit_high']):+.2f}"
 
 
 def percent_text(share):
@@ -340,7 +346,8 @@ def rank(rows, by):
         if number == 1:
             row["apart_from_leader"] = LEADER
         else:
-            behind = figure(row[high]) < figure(ranked[0][low])
+            # Without an interval (fewer than two sessions) a row cannot be told apart.
+            behind = row[high] != "" and figure(row[high]) < figure(ranked[0][low])
             row["apart_from_leader"] = APART if behind else NOT_APART
     return ranked
 
