@@ -6,6 +6,8 @@ from deep_harbor_cli import built_modules, table_and_money_flags
 from deep_harbor_cli.failures import Failure
 from deep_harbor_cli.flag_readers import amount_text, reader, whole_number
 
+MOST_SPIN_CAP = 2 ** 63 - 1  # the most spins that the lab counts
+
 
 def add_session_flags(parser, default_sessions, sessions_meaning, seed_meaning):
     """Adds --sessions (`sessions_meaning`, `default_sessions` on a random wheel), --seed
@@ -18,7 +20,7 @@ def add_session_flags(parser, default_sessions, sessions_meaning, seed_meaning):
     group.add_argument("--results", metavar="FILE",
                        help="play on a recorded table: a text file of its past results, oldest first, one whole "
                             "number from 0 to 36 a line, -1 for a result that could not be read")
-    group.add_argument("--spin-cap", metavar="SPINS", type=reader(whole_number, "--spin-cap", lowest=1),
+    group.add_argument("--spin-cap", metavar="SPINS", type=reader(whole_number, "--spin-cap", lowest=1, highest=MOST_SPIN_CAP),
                        default=built_modules.lab().DEFAULT_SPIN_CAP,
                        help="the most spins a session may watch; a session cut there counts as unfinished "
                             "(default: %(default)s)")

@@ -2,19 +2,27 @@
 
 Every option and money flag takes one value or more, and the grid is every combination of them:
 its points are numbered from 0 in the order of the flags below, the last flag's values varying
-fastest. Every point's settings are checked as `backtest` checks them before any point is played
-(a grid with a loss limit above a starting balance, say, is refused, naming the point). Each point
-is backtested as `backtest` does it, with --sessions sessions on a random wheel
-seeded from --seed and the point's number (the CSV gives each point's own seed, with which
-`backtest --seed` plays the very same sessions), or along a recorded table (--results). The points
-are written as CSV, ranked by the share of sessions Won (--rank-by goal) or by the mean profit per
-session (--rank-by profit), ties going to the lower point number. A sweep that lasts more than a
-second draws a progress bar on a terminal.
+fastest. Each point's settings (with --slice, each of the slice's) are checked as `backtest` checks
+them before any point is played (a grid with a loss limit above a starting balance, say, is refused,
+naming the point). Each point
+is backtested as `backtest` does it, with --sessions sessions on a random wheel seeded from --seed,
+or along a recorded table (--results). The points play on common random numbers: session i of every
+point reads the same stream of results, the one that session i of `backtest --seed` reads, so that
+the differences between points are differences of their settings, not of luck. The points are
+written as CSV, ranked by the share of sessions Won (--rank-by goal) or by the mean profit per
+session (--rank-by profit), ties going to the lower point number; a row whose 95 % interval of the
+ranked figure overlaps the leader's cannot be told apart from the leader, and is marked so. The
+summary leads with the leader's mean profit per session, its 95 % interval, the money it stakes per
+session and its return on that money beside the wheel's -2.70 %. --html writes a page with heatmaps
+of both figures over two dimensions of the grid and the table of points. A sweep that lasts more
+than a second draws a progress bar on a terminal; Ctrl-C stops it, keeps the points that finished
+(written as the CSV, marked partial) and exits with 130.
 
 A grid too big for one machine is split into slices: --slice K/M takes the points whose number
-leaves K - 1 when divided by M. Each point's figures depend only on the seed and its number, so the
-slices can run anywhere, and --merge puts their CSV files together into exactly the CSV that one run
-of the whole grid writes. For instance with GNU parallel, over two other hosts and this one:
+leaves K - 1 when divided by M, worked out from their numbers without the rest of the grid. Each
+point's figures depend only on the seed and its settings, so the slices can run anywhere, and
+--merge puts their CSV files together into exactly the CSV that one run of the whole grid writes.
+For instance with GNU parallel, over two other hosts and this one:
 
   parallel --sshlogin 2/alpha,2/beta,: --workdir "$PWD" --return slice-{}.csv --cleanup \\
       ./deep-harbor sweep --misses 6 8 10 --goal 10 20 40 --slice {}/6 --csv slice-{}.csv \\
@@ -22,21 +30,34 @@ of the whole grid writes. For instance with GNU parallel, over two other hosts a
   ./deep-harbor sweep --merge slice-*.csv --csv sweep.csv"""
 import argparse
 import csv
-import itertools
+import json
+import math
+import pathlib
 import sys
 
-from deep_harbor_cli import backtest_flags, built_modules, option_flags, table_and_money_flags
-from deep_harbor_cli.failures import Failure, usage
+from deep_harbor_cli import backtest_flags, built_modules, option_flags, sweep_report, table_and_money_flags
+from deep_harbor_cli.failures import STOPPED, Failure, usage
 from deep_harbor_cli.flag_readers import amount_text, reader
 from deep_harbor_cli.progress import Progress
 
 DEFAULT_SESSIONS = 1000
 RANKINGS = {"goal": ("won_share", "mean_profit"), "profit": ("mean_profit", "won_share")}
+# The 95 % interval of each ranked figure, as its low and high columns.
+INTERVALS = {"won_share": ("won_low", "won_high"), "mean_profit": ("mean_profit_low", "mean_profit_high")}
 MONEY_COLUMNS = [setting.name for setting in table_and_money_flags.MONEY]
-FIGURE_COLUMNS = ["sessions", "won", "lost", "table_limit", "tied", "unfinished", "won_share", "won_low", "won_high",
-                  "lost_share", "lost_low", "lost_high", "mean_profit", "mean_spins", "median_spins",
-                  "mean_table_time", "deepest_drawdown", "mean_drawdown", "largest_stake",
-                  "keep_alive_cost_per_session", "spins_total"]
+# Each figure's column with the format of its text: money to the cent, shares to 5 digits.
+FIGURE_FORMATS = {
+    "sessions": "d", "won": "d", "lost": "d", "table_limit": "d", "tied": "d", "unfinished": "d",
+    "won_share": ".5f", "won_low": ".5f", "won_high": ".5f", "lost_share": ".5f", "lost_low": ".5f",
+    "lost_high": ".5f", "mean_profit": ".2f", "mean_profit_low": ".2f", "mean_profit_high": ".2f",
+    "staked_per_session": ".2f", "return_on_staked": ".5f", "mean_spins": ".2f", "median_spins": "d",
+    "mean_table_time": ".1f", "deepest_drawdown": ".2f", "mean_drawdown": ".2f", "largest_stake": ".2f",
+    "keep_alive_cost_per_session": ".2f", "spins_total": "d",
+}
+FIGURE_COLUMNS = list(FIGURE_FORMATS)
+LEADER, APART, NOT_APART = "leader", "yes", "no"  # the column apart_from_leader
+WHEEL_RETURN = -1 / 37  # what a single-zero wheel keeps of every bet, on average
+LARGEST_GRID = 2 ** 64 - 1  # the most points a 64-bit count holds
 TOP_SHOWN = 5
 
 
@@ -52,13 +73,18 @@ def add_flags(parser):
     table_and_money_flags.add_money_flags(parser, grid=True)
     table_and_money_flags.add_table_flags(parser)
     backtest_flags.add_session_flags(parser, DEFAULT_SESSIONS, "sessions of each point",
-                                     "the grid's seed, from which each point's is derived")
+                                     "the seed of the random wheel whose streams every point plays")
     ranked = parser.add_argument_group("the ranked points")
     ranked.add_argument("--rank-by", choices=sorted(RANKINGS), default="goal",
                         help="goal: the share of sessions Won; profit: the mean profit per session (default: goal)")
     ranked.add_argument("--slice", metavar="K/M", type=reader(slice_number, "--slice"),
                         help="only the points whose number leaves K - 1 divided by M")
     ranked.add_argument("--csv", metavar="FILE", help="where the ranked CSV goes (default: standard output)")
+    ranked.add_argument("--json", action="store_true",
+                        help="print the ranked points as JSON (the CSV then goes only to --csv)")
+    ranked.add_argument("--html", metavar="FILE",
+                        help="also write a page with heatmaps of the chance of the goal and the mean profit, and "
+                             "the table of points")
     ranked.add_argument("--merge", metavar="FILE", nargs="+",
                         help="put the CSV files of a sweep's slices together, ranked, instead of sweeping")
 
@@ -67,46 +93,175 @@ def option_columns():
     return [setting.flag.replace("-", "_") for setting in option_flags.option_settings()]
 
 
+def setting_columns():
+    return option_columns() + MONEY_COLUMNS
+
+
 def columns():
-    return ["rank", "point", "points", "seed", *option_columns(), *MONEY_COLUMNS, *FIGURE_COLUMNS]
+    return ["rank", "point", "points", "seed", *setting_columns(), *FIGURE_COLUMNS, "apart_from_leader"]
 
 
 def run(arguments):
-    rows = merged_rows(arguments.merge) if arguments.merge else swept_rows(arguments)
+    if arguments.merge:
+        rows, points_in_grid, partial = merged_rows(arguments.merge), None, False
+    else:
+        rows, points_in_grid, partial = swept_rows(arguments)
     ranked = rank(rows, arguments.rank_by)
-    if arguments.csv is None:
+    points_in_grid = int(ranked[0]["points"]) if ranked else points_in_grid or 0
+    data_on_stdout = arguments.json or arguments.csv is None
+    say = (lambda line: print(line, file=sys.stderr)) if data_on_stdout else print
+    if arguments.csv is None and not arguments.json:
         write_csv(sys.stdout, ranked)
-        return 0
-    try:
-        with open(arguments.csv, "w", newline="", encoding="utf-8") as file:
-            write_csv(file, ranked)
-    except OSError as error:
-        raise Failure(f"--csv: cannot write {arguments.csv}: {error}") from None
-    print(f"{len(ranked)} points written to {arguments.csv}, ranked by {arguments.rank_by}; the best:")
-    for row in ranked[:TOP_SHOWN]:
-        profit = f"{float(row['mean_profit']):+.2f}" if row["mean_profit"] else "-"
-        shown = " ".join(f"{column} {row[column]}" for column in option_columns() + MONEY_COLUMNS)
-        print(f"  {row['rank']:>4}. point {row['point']}: won {float(row['won_share']) * 100:.2f} %, "
-              f"mean profit {profit}; {shown}")
+    elif arguments.csv is not None:
+        try:
+            with open(arguments.csv, "w", newline="", encoding="utf-8") as file:
+                write_csv(file, ranked)
+        except OSError as error:
+            raise Failure(f"--csv: cannot write {arguments.csv}: {error}") from None
+    if arguments.html is not None:
+        write_html(arguments.html, ranked, arguments.rank_by, points_in_grid, partial)
+    if arguments.json:
+        print(json.dumps(json_summary(ranked, arguments.rank_by, points_in_grid, partial), indent=2))
+    if not data_on_stdout or partial:
+        for line in summary_lines(ranked, arguments.rank_by, points_in_grid, partial, arguments.csv):
+            say(line)
+    if arguments.html is not None:
+        say(f"report: {pathlib.Path(arguments.html).resolve()}")
+    if partial:
+        raise Failure("stopped", STOPPED)
     return 0
+
+
+# --- what a person reads ----------------------------------------------------------------------
+
+def summary_lines(ranked, rank_by, points_in_grid, partial, csv_path):
+    """The summary: the honest line of the leader first, then where the rows went and the leading
+    rows, each with its loss."""
+    lines = []
+    if partial:
+        lines.append(f"PARTIAL: stopped by Ctrl-C; {len(ranked)} points finished, and only they are ranked and "
+                     f"written")
+    if not ranked:
+        return lines + ["no point finished: nothing to rank"]
+    leader = ranked[0]
+    lines.append(honest_line(leader))
+    where = f"written to {csv_path}" if csv_path else "written"
+    close = sum(row["apart_from_leader"] == NOT_APART for row in ranked)
+    lines.append(f"{len(ranked)} of the grid's {points_in_grid} points {where}, ranked by {rank_by}; {close} other "
+                 f"point{'s' if close != 1 else ''} cannot be told apart from the leader (95 % intervals of the "
+                 f"{RANKED_WORDS[rank_by]} that overlap its own: marked =). The leading points, by the settings "
+                 f"that vary:")
+    varying = [column for column in setting_columns() if len({row[column] for row in ranked}) > 1]
+    for row in ranked[:TOP_SHOWN]:
+        mark = "=" if row["apart_from_leader"] == NOT_APART else " "
+        shown = " ".join(f"{column} {row[column]}" for column in varying)
+        lines.append(f"  {mark}{row['rank']:>4}. point {row['point']}: won {share_text(row)}, "
+                     f"{profit_text(row)}; {shown}")
+    return lines
+
+
+RANKED_WORDS = {"goal": "share Won", "profit": "mean profit"}
+
+
+def honest_line(row):
+    """What the point is worth, before anything else: its mean profit per session with its 95 %
+    interval, the money it stakes per session and its return on that money beside the wheel's."""
+    if not row["mean_profit"]:
+        return f"The leader, point {row['point']}: no session finished, so no mean profit to report."
+    return (f"The leader, point {row['point']}: mean profit per session {float(row['mean_profit']):+.2f} "
+            f"(95 %: {interval_text(row)}), staked "
+            f"{row['staked_per_session'] or '-'} per session, return on staked {percent_text(row['return_on_staked'])} "
+            f"(the wheel's: {WHEEL_RETURN * 100:.2f} %)")
+
+
+def share_text(row):
+    return f"{percent_text(row['won_share'])} ({percent_text(row['won_low'])} to {percent_text(row['won_high'])})"
+
+
+def profit_text(row):
+    """The mean profit with its interval, as the expected loss (or gain) per session that it is."""
+    if not row["mean_profit"]:
+        return "no session finished"
+    profit = float(row["mean_profit"])
+    expected = f"an expected loss of {-profit:.2f}" if profit < 0 else f"an expected gain of {profit:.2f}"
+    return (f"{expected} a session ({interval_text(row)}), return on staked {percent_text(row['return_on_staked'])}")
+
+
+def interval_text(row):
+    """The mean profit's 95 % interval; none for fewer than two finished sessions."""
+    if not row["mean_profit_low"]:
+        return "no interval from fewer than two sessions"
+    return f"{float(row['mean_profit_low']):+.2f} to {float(row['mean_profit_high']):+.2f}"
+
+
+def percent_text(share):
+    return f"{float(share) * 100:.2f} %" if share else "-"
+
+
+def json_summary(ranked, rank_by, points_in_grid, partial):
+    return {"partial": partial, "rank_by": rank_by, "points_in_grid": points_in_grid, "points_ranked": len(ranked),
+            "interval": "95 %: Wilson score for shares, normal for the mean profit", "wheel_return": WHEEL_RETURN,
+            "points": [typed(row) for row in ranked]}
+
+
+def typed(row):
+    """A row with its figures as numbers, its settings as their flags spell them, nothing as None."""
+    def value(column, text):
+        if text == "" or column in option_columns() or column == "apart_from_leader":
+            return text or None
+        whole = FIGURE_FORMATS.get(column) == "d" or column in ("rank", "point", "points", "seed")
+        return int(text) if whole else float(text)
+    return {column: value(column, text) for column, text in row.items()}
+
+
+def write_html(path, ranked, rank_by, points_in_grid, partial):
+    page = sweep_report.render(ranked, setting_columns(), rank_by, points_in_grid, partial,
+                               honest_line(ranked[0]) if ranked else "no point finished", WHEEL_RETURN)
+    try:
+        pathlib.Path(path).write_text(page, encoding="utf-8")
+    except OSError as error:
+        raise Failure(f"--html: cannot write {path}: {error}") from None
 
 
 # --- the grid ---------------------------------------------------------------------------------
 
-def grid_points(arguments, table):
-    """Every point of the grid as (number, money, options), each checked as `backtest` checks its
-    settings, before any is played."""
+def grid_dimensions(arguments):
+    """The values of every option, then of every money setting: the grid's dimensions, and how many
+    of them are options. A usage failure when the grid has more points than a 64-bit count holds."""
     options = option_flags.options_grid(arguments)
     dimensions = options + table_and_money_flags.money_grid(arguments)
+    size = math.prod(len(values) for values in dimensions)
+    if size > LARGEST_GRID:
+        raise usage(f"the grid has {size} points ({' x '.join(str(len(values)) for values in dimensions)} values), "
+                    f"more than a 64-bit count holds: at most {LARGEST_GRID}")
+    return dimensions, len(options), size
+
+
+def point_at(dimensions, index):
+    """The values of point `index` of the grid: its digits in the mixed radix of the dimensions' sizes,
+    the last dimension varying fastest."""
+    values = []
+    for dimension in reversed(dimensions):
+        index, digit = divmod(index, len(dimension))
+        values.append(dimension[digit])
+    return values[::-1]
+
+
+def grid_points(arguments, table):
+    """The points that the sweep plays, as (number, money, options), each worked out from its number
+    and checked as `backtest` checks its settings, before any is played; and the grid's size."""
+    dimensions, option_count, size = grid_dimensions(arguments)
+    k, m = arguments.slice or (1, 1)
     points = []
-    for index, values in enumerate(itertools.product(*dimensions)):
-        point_options, money = values[:len(options)], table_and_money_flags.Money(*values[len(options):])
+    for index in range(k - 1, size, m):
+        values = point_at(dimensions, index)
+        point_options, money = values[:option_count], table_and_money_flags.Money(*values[option_count:])
         try:
             table_and_money_flags.check_money(money, table)
         except Failure as failure:
             raise usage(f"point {index} of the grid: {failure}") from None
         points.append((index, money, point_options))
-    return points
+    return points, size
 
 
 def slice_number(text, flag):
@@ -117,34 +272,33 @@ def slice_number(text, flag):
     return int(parts[0]), int(parts[1])
 
 
-def slice_of(points, k_of_m):
-    """The points of slice K/M."""
-    k, m = k_of_m
-    return [point for point in points if point[0] % m == k - 1]
-
-
 def swept_rows(arguments):
+    """The rows of the points that finished, the grid's size, and whether Ctrl-C stopped the sweep
+    before every point finished."""
     table = table_and_money_flags.table_of(arguments)
-    points = grid_points(arguments, table)
-    selected = points if arguments.slice is None else slice_of(points, arguments.slice)
+    points, size = grid_points(arguments, table)
     simulated_table, _ = backtest_flags.simulated_table(table, arguments)
     sessions, _ = backtest_flags.sessions_of(arguments, DEFAULT_SESSIONS)
     with Progress("sweeping", unit="sessions") as progress:
-        summaries = backtest_flags.play(built_modules.lab().sweep, selected, **sessions, **simulated_table,
-                                        progress=progress.reached)
-    return [row_of(point, len(points), summary) for point, summary in zip(selected, summaries)]
+        summaries = backtest_flags.play(built_modules.lab().sweep, [(money, options) for _, money, options in points],
+                                        **sessions, **simulated_table, progress=progress.reached, keep_partial=True)
+    rows = [row_of(point, size, summary) for point, summary in zip(points, summaries) if summary is not None]
+    return rows, size, len(rows) < len(points)
 
 
 def row_of(point, points, summary):
     """One point's CSV row, every value as its text."""
     index, money, options = point
     shares = summary["shares"]
+    interval = summary["mean_profit_interval"] or {"low": None, "high": None}
     figures = {
         "sessions": summary["sessions"], "won": summary["won"], "lost": summary["lost"],
         "table_limit": summary["table_limit"], "tied": summary["tied"], "unfinished": summary["unfinished"],
         "won_share": shares["won"]["share"], "won_low": shares["won"]["low"], "won_high": shares["won"]["high"],
         "lost_share": shares["lost"]["share"], "lost_low": shares["lost"]["low"],
         "lost_high": shares["lost"]["high"], "mean_profit": summary["mean_profit"],
+        "mean_profit_low": interval["low"], "mean_profit_high": interval["high"],
+        "staked_per_session": summary["staked"]["total"], "return_on_staked": summary["return_on_staked"],
         "mean_spins": summary["spins"] and summary["spins"]["mean"],
         "median_spins": summary["spins"] and summary["spins"]["quantiles"]["median"],
         "mean_table_time": summary["table_time"] and summary["table_time"]["mean"],
@@ -152,36 +306,49 @@ def row_of(point, points, summary):
         "largest_stake": summary["largest_stake"],
         "keep_alive_cost_per_session": summary["keep_alive_cost_per_session"], "spins_total": summary["spins_total"],
     }
-    row = {"rank": "", "point": index, "points": points, "seed": summary["seed"]}
+    row = {"rank": "", "point": str(index), "points": str(points),
+           "seed": "" if summary["seed"] is None else str(summary["seed"])}
     row.update((column, setting.spell(value))
                for column, setting, value in zip(option_columns(), option_flags.option_settings(), options))
     row.update(zip(MONEY_COLUMNS, map(amount_text, money)))
-    row.update(figures)
-    return {column: text_of(value) for column, value in row.items()}
+    row.update((column, figure_text(value, FIGURE_FORMATS[column])) for column, value in figures.items())
+    row["apart_from_leader"] = ""
+    return row
 
 
-def text_of(value):
-    """A value as the CSV holds it: whole numbers as such, others as the shortest text that reads
-    back exactly, nothing for none."""
+def figure_text(value, form):
+    """A figure as the CSV holds it, in its format (no float noise, no minus zero); nothing for none."""
     if value is None:
         return ""
-    if isinstance(value, float):
-        return repr(value)
-    return str(value)
+    if form == "d":
+        return str(int(value))
+    text = format(value, form)
+    return text.lstrip("-") if float(text) == 0 else text
 
 
 # --- ranking and merging ----------------------------------------------------------------------
 
 def rank(rows, by):
-    """The rows best first by the ranking `by`, ties to the lower point number, with their rank."""
+    """The rows best first by the ranking `by`, ties to the lower point number, with their rank and
+    whether they can be told apart from the leader. Two points' figures differ at the 95 % level when
+    their 95 % intervals do not overlap: whatever the correlation between the points (they play the
+    same streams), the standard deviation of a difference is at most the sum of the two standard
+    deviations, so this errs only towards "cannot be told apart"."""
     first, second = RANKINGS[by]
 
     def key(row):
         return (-figure(row[first]), -figure(row[second]), int(row["point"]))
 
     ranked = sorted(rows, key=key)
+    low, high = INTERVALS[first]
     for number, row in enumerate(ranked, 1):
         row["rank"] = str(number)
+        if number == 1:
+            row["apart_from_leader"] = LEADER
+        else:
+            # Without an interval (fewer than two sessions) a row cannot be told apart.
+            behind = row[high] != "" and figure(row[high]) < figure(ranked[0][low])
+            row["apart_from_leader"] = APART if behind else NOT_APART
     return ranked
 
 

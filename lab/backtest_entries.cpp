@@ -23,10 +23,6 @@ constexpr char kReadResultsDoc[] =
     "for a result that could not be read; blanks around a number and a line break after the last line\n"
     "are allowed. Gives a list of ints, oldest first; ValueError naming the first bad line.";
 
-constexpr char kGridPointSeedDoc[] =
-    "The seed of a sweep's grid point number `index` (0 the first), derived from the sweep's `seed`:\n"
-    "backtest(..., seed=grid_point_seed(seed, index)) plays the same sessions as that point of the sweep.";
-
 constexpr char kBacktestDoc[] =
     "Play `sessions` sessions of the Reze Ziraze strategy on a simulated table and give their figures.\n\n"
     "money: (base_unit, initial_balance, goal, max_loss). options: the seven options, read as\n"
@@ -66,11 +62,12 @@ constexpr char kBacktestDoc[] =
     "order), with 'partial': True.";
 
 constexpr char kSweepDoc[] =
-    "Backtest every point of a grid: `points` is a list of (index, money, options), `index` being the\n"
-    "point's place in the whole grid, from which its seed is derived (grid_point_seed(seed, index)), so\n"
-    "that any slice of a grid gives each point the figures the whole grid gives it. The other arguments\n"
-    "are backtest()'s, progress counting the sessions of every point. Gives the summaries in the order\n"
-    "of `points`, each with 'partial': False.\n\n"
+    "Backtest every point of a grid: `points` is a list of (money, options). On a random wheel the points\n"
+    "play on common random numbers: session i of every point plays the stream (seed, i), as backtest()\n"
+    "with that seed plays it, so that differences between points are differences of their settings, not\n"
+    "of luck, and any slice of a grid gives each point the figures the whole grid gives it. The other\n"
+    "arguments are backtest()'s, progress counting the sessions of every point. Gives the summaries in\n"
+    "the order of `points`, each with 'partial': False.\n\n"
     "Ctrl-C (a KeyboardInterrupt, also one that progress raises) stops the sweep within a fraction of a\n"
     "second and is raised. keep_partial: when true, Ctrl-C raises nothing, and the list holds the summary\n"
     "of each point that played all its sessions before it, and None for each point that did not.";
@@ -179,25 +176,23 @@ capi::PyRef run_sweep(PyObject*, const capi::Function<10>::Arguments& arguments)
     constexpr const char* kFunction = "sweep";
     const auto [points_argument, sessions, seed, results, chips, spin_cycle, spin_cap, threads, progress,
                 keep_partial] = arguments;
-    const std::uint64_t grid_seed = optional_seed(kFunction, seed);
+    const std::uint64_t common_seed = optional_seed(kFunction, seed);
     const Place place = argument_place(kFunction, "points");
     if (!PyList_Check(points_argument) && !PyTuple_Check(points_argument)) {
-        capi::throw_python_error(PyExc_TypeError, place.text + " must be a list of (index, money, options), not " +
-                                                      capi::repr(points_argument));
+        capi::throw_python_error(PyExc_TypeError,
+                                 place.text + " must be a list of (money, options), not " + capi::repr(points_argument));
     }
     const capi::PyRef items = capi::check(PySequence_Tuple(points_argument));
     std::vector<BacktestPoint> points;
     for (Py_ssize_t i = 0; i < PyTuple_Size(items.get()); ++i) {
         PyObject* const item = PyTuple_GetItem(items.get(), i);
         const Place at{place.text + "[" + std::to_string(i) + "]"};
-        if (!PyTuple_Check(item) || PyTuple_Size(item) != 3) {
-            capi::throw_python_error(PyExc_TypeError, at.text + " must be a tuple (index, money, options), not " +
-                                                          capi::repr(item));
+        if (!PyTuple_Check(item) || PyTuple_Size(item) != 2) {
+            capi::throw_python_error(PyExc_TypeError,
+                                     at.text + " must be a tuple (money, options), not " + capi::repr(item));
         }
-        const std::int64_t index = whole_value({at.text + " index"}, PyTuple_GetItem(item, 0), 0, kMostSessions);
-        BacktestPoint point{money_value({at.text + " money"}, PyTuple_GetItem(item, 1)),
-                            options_value({at.text + " options"}, PyTuple_GetItem(item, 2)),
-                            deep_harbor::grid_point_seed(grid_seed, static_cast<std::uint64_t>(index))};
+        BacktestPoint point{money_value({at.text + " money"}, PyTuple_GetItem(item, 0)),
+                            options_value({at.text + " options"}, PyTuple_GetItem(item, 1)), common_seed};
         try {
             check_every_step_bets(point.money.base_unit, point.options.progression);
         } catch (const std::invalid_argument& error) {
@@ -235,21 +230,10 @@ capi::PyRef results_of_text(PyObject*, const capi::Function<1>::Arguments& argum
     return list;
 }
 
-capi::PyRef point_seed(PyObject*, const capi::Function<2>::Arguments& arguments)
-{
-    constexpr const char* kFunction = "grid_point_seed";
-    const std::uint64_t seed = seed_value(argument_place(kFunction, "seed"), arguments[0]);
-    const std::uint64_t index = seed_value(argument_place(kFunction, "index"), arguments[1]);
-    return capi::check(PyLong_FromUnsignedLongLong(deep_harbor::grid_point_seed(seed, index)));
-}
-
 }  // namespace
 
 const capi::Function<1> read_results{"read_results", {"text"}, [] { return std::string(kReadResultsDoc); },
                                      results_of_text};
-
-const capi::Function<2> grid_point_seed{"grid_point_seed", {"seed", "index"},
-                                        [] { return std::string(kGridPointSeedDoc); }, point_seed};
 
 const capi::Function<12> backtest{
     "backtest",

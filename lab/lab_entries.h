@@ -8,7 +8,6 @@ namespace deep_harbor::lab {
 
 extern const capi::Function<0> option_facts;
 extern const capi::Function<1> read_results;
-extern const capi::Function<2> grid_point_seed;
 extern const capi::Function<12> backtest;
 extern const capi::Function<10> sweep;
 extern const capi::Function<4> exact_goal_chance_function;

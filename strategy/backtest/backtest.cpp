@@ -157,7 +157,7 @@ void play_all(const std::vector<BacktestPoint>& points, const BacktestRun& run, 
 
 }  // namespace
 
-std::uint64_t grid_point_seed(std::uint64_t seed, std::uint64_t index)
+std::uint64_t derived_seed(std::uint64_t seed, std::uint64_t index)
 {
     return SplitMix64(seed ^ SplitMix64(index).next()).next();
 }

@@ -46,8 +46,8 @@ struct PointResult {
     bool complete = false;                // every session of the point has been played
 };
 
-// The seed of the setting at `index` of a grid, derived from the grid's one seed.
-std::uint64_t grid_point_seed(std::uint64_t seed, std::uint64_t index);
+// A seed of its own for part `index` of a run (a batch of an estimate, say), derived from the run's one seed.
+std::uint64_t derived_seed(std::uint64_t seed, std::uint64_t index);
 
 // Plays the run's sessions of every point. `sessions_done` counts the sessions played so far, for a
 // progress display that `poll` (run on the calling thread every few milliseconds) may show;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kZ = 1.959963984540054;  // the normal quantile of 97.5 %
 // Sessions are played and kept this many at a time; each batch after the first plays the wheels of
-// a seed of its own (grid_point_seed(seed, batch)).
+// a seed of its own (derived_seed(seed, batch)).
 constexpr std::size_t kSessionsPerBatch = std::size_t{1} << 20;
 
 // The figures of a session, as played with its options (y) and as its twin without keep-alive bets (x).
@@ -141,7 +141,7 @@ EstimatedOdds estimate_odds(const MoneySettings& money, const StrategyOptions& o
     std::array<std::uint64_t, kSessionEndings.size()> ended{};
     for (std::size_t done = 0, batch = 0; done < run.sessions; ++batch) {
         const std::size_t sessions = std::min(kSessionsPerBatch, run.sessions - done);
-        const std::uint64_t seed = batch == 0 ? run.seed : grid_point_seed(run.seed, batch);
+        const std::uint64_t seed = batch == 0 ? run.seed : derived_seed(run.seed, batch);
         std::vector<BacktestPoint> points{{settings, options, seed}};
         if (controlled) {
             points.push_back({settings, twin, seed});

@@ -188,11 +188,27 @@ def test_the_same_seed_gives_the_same_figures_whatever_the_thread_count():
     assert lab.backtest(*arguments, seed=10, threads=2) != {key: one[key] for key in one if key != "rows"}
 
 
-def test_a_sweep_point_plays_what_a_backtest_with_its_seed_plays():
+def test_a_sweeps_points_play_on_common_random_numbers():
+    # Session i of every point reads the stream (seed, i), that of session i of a backtest with the
+    # seed: two points of the same settings give the same figures, and a point alone gives those it
+    # gives among others.
     money, options = (0.2, 200, 20, 100), ["immediate", 6, [1, 2], False, 0, "red", 13]
-    swept = lab.sweep([(7, money, options), (3, money, options)], 300, 42)
-    assert swept[0] == lab.backtest(money, options, 300, seed=lab.grid_point_seed(42, 7))
-    assert swept[0]["seed"] == lab.grid_point_seed(42, 7) != swept[1]["seed"]
+    other = ["catch", 4, [1, 2, 3], True, 3, "six_ds", 13]
+    swept = lab.sweep([(money, options), (money, other), (money, options)], 300, 42)
+    assert swept[0] == swept[2] == lab.backtest(money, options, 300, seed=42)
+    assert swept[1] == lab.sweep([(money, other)], 300, 42)[0] == lab.backtest(money, other, 300, seed=42)
+    assert swept[0]["seed"] == swept[1]["seed"] == 42
+
+
+def test_the_mean_profit_comes_with_its_95_percent_interval():
+    summary = lab.backtest((0.2, 200, 20, 100), ["immediate", 6, [1, 2], False, 0, "red", 13], 2000, seed=5,
+                           rows=True)
+    profits = [row["final_balance"] - 200 for row in summary["rows"] if row["ending"] != "unfinished"]
+    mean = sum(profits) / len(profits)
+    error = (sum((profit - mean) ** 2 for profit in profits) / (len(profits) - 1) / len(profits)) ** 0.5
+    interval = summary["mean_profit_interval"]
+    assert summary["mean_profit"] == pytest.approx(mean)
+    assert (interval["low"], interval["high"]) == pytest.approx((mean - 1.96 * error, mean + 1.96 * error), rel=1e-3)
 
 
 @pytest.mark.parametrize("call, error, message", [
@@ -207,7 +223,7 @@ def test_a_sweep_point_plays_what_a_backtest_with_its_seed_plays():
     (lambda: lab.backtest((0.2, 200, 20, 100), [], 5, chips=[0.1, 0]), ValueError, "'chips'[1] must be a chip value"),
     (lambda: lab.backtest((0.2, 200, 20, 100), [], 5, spin_cap=0), ValueError, "'spin_cap' must be a whole number"),
     (lambda: lab.backtest((0.001, 200, 20, 100), [], 5), ValueError, "puts less than 0.01 on each number"),
-    (lambda: lab.sweep([(0, (0.2, 200, 20, 100), []), (1, (0.2, 200, 20, 100), ["immediate", 3, [0.2]])], 5),
+    (lambda: lab.sweep([((0.2, 200, 20, 100), []), ((0.2, 200, 20, 100), ["immediate", 3, [0.2]])], 5),
      ValueError, "argument 'points'[1]: progression step 1 has 0 wheel clicks"),
     (lambda: lab.read_results("1\n2\nx\n"), ValueError, "line 3: 'x' is no result"),
 ])
@@ -237,7 +253,7 @@ LONG_WORK = {
     "endless sessions": "lab.backtest((0.1, 1e9, 1e9, 1e9), ['immediate', 2, [1], False, 0, 'red', 0], 4, "
                         "spin_cap=2**62{partial})",
     "short sessions": f"lab.backtest({MONEY}, {SHORT}, 10**12{{partial}})",
-    "a sweep of short sessions": f"lab.sweep([(0, {MONEY}, {SHORT})], 10**12{{partial}})",
+    "a sweep of short sessions": f"lab.sweep([({MONEY}, {SHORT})], 10**12{{partial}})",
     "a long seed reading": f"lab.backtest({MONEY}, {SHORT[:6] + [99999999999]}, 10**12{{partial}})",
 }
 
@@ -296,7 +312,7 @@ def test_ctrl_c_with_keep_partial_gives_back_the_sessions_finished():
 
 def test_without_ctrl_c_every_summary_is_whole():
     assert lab.backtest(MONEY, SHORT, 50, keep_partial=True)["partial"] is False
-    assert [summary["partial"] for summary in lab.sweep([(0, MONEY, SHORT), (1, MONEY, SHORT)], 50)] == [False, False]
+    assert [summary["partial"] for summary in lab.sweep([(MONEY, SHORT), (MONEY, SHORT)], 50)] == [False, False]
 
 
 def stopping_progress(calls):
@@ -313,18 +329,18 @@ def stopping_progress(calls):
 
 def test_a_sweep_interrupted_with_keep_partial_gives_back_the_points_it_finished():
     options = ["immediate", 3, [1, 2], False, 2, "red", 13]
-    points = [(index, (0.2, 50, 2, 10), options) for index in range(100, 300)]
+    points = [((0.2, 50, goal / 100, 10), options) for goal in range(100, 300)]
     summaries = lab.sweep(points, 20000, 8, threads=2, progress=stopping_progress(4), keep_partial=True)
     assert len(summaries) == len(points)
     finished = [i for i, summary in enumerate(summaries) if summary is not None]
     assert 0 < len(finished) < len(points)
     for i in (finished[0], finished[-1]):
-        index, money, _ = points[i]
-        whole = lab.backtest(money, options, 20000, seed=lab.grid_point_seed(8, index))
+        money, _ = points[i]
+        whole = lab.backtest(money, options, 20000, seed=8)
         assert summaries[i] == whole and whole["partial"] is False
 
 
 def test_a_sweep_interrupted_without_keep_partial_raises_the_interrupt():
-    points = [(0, MONEY, ["immediate", 3, [1, 2], False, 2, "red", 13])]
+    points = [(MONEY, ["immediate", 3, [1, 2], False, 2, "red", 13])]
     with pytest.raises(KeyboardInterrupt):
         lab.sweep(points, 10**9, 8, progress=stopping_progress(2))

@@ -198,9 +198,8 @@ def cpu_seconds(process):
 @pytest.mark.skipif(not sys.platform.startswith("linux"), reason="reads /proc")
 @pytest.mark.parametrize("command", [
     ["backtest", "--misses", "1", "--sessions", "1000000000000"],
-    ["sweep", "--misses", "1", "--sessions", "1000000000000"],
     ["backtest", "--seed-spins", "99999999999", "--sessions", "1000000000000"],
-], ids=["short sessions", "a sweep of short sessions", "a long seed reading"])
+], ids=["short sessions", "a long seed reading"])
 def test_ctrl_c_stops_long_work_within_seconds(command):
     process = subprocess.Popen([*FRONT_END, *command], env=environment(DEEP_HARBOR_THREADS="2"),
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -254,7 +253,7 @@ def test_a_sweep_ranks_every_point_of_the_grid(tmp_path):
     swept = front_end("sweep", *GRID, "--csv", str(tmp_path / "sweep.csv"))
     assert swept.returncode == 0, swept.stderr
     assert swept.stderr == ""  # no progress bar off a terminal
-    assert "16 points written to" in swept.stdout
+    assert "16 of the grid's 16 points written to" in swept.stdout
     rows = read_csv(tmp_path / "sweep.csv")
     assert [row["rank"] for row in rows] == [str(rank) for rank in range(1, 17)]
     assert sorted(int(row["point"]) for row in rows) == list(range(16))
@@ -266,7 +265,7 @@ def test_a_sweep_ranks_every_point_of_the_grid(tmp_path):
     assert (point["misses"], point["progression"], point["increment"], point["goal"]) == ("5", "1,2,4", "on", "10")
     again = backtest_json("--misses", "5", "--progression", "1,2,4", "--increment", "--goal", "10", "--sessions",
                           "150", "--seed", point["seed"])
-    assert (again["won"], repr(again["mean_profit"])) == (int(point["won"]), point["mean_profit"])
+    assert (again["won"], f"{again['mean_profit']:.2f}") == (int(point["won"]), point["mean_profit"])
 
 
 def test_a_sweep_can_rank_by_mean_profit():
@@ -310,15 +309,150 @@ def test_a_merge_refuses_a_file_that_is_no_sweep(tmp_path):
     assert merged.stderr == f"deep-harbor sweep: --merge: {other} is not a sweep's CSV: its columns differ\n"
 
 
+# Two goals far apart and two miss counts close together: the far goal's points can be told apart
+# from the leader, some of the near ones cannot.
+APART_GRID = ["--misses", "3", "4", "--goal", "5", "150", "--sessions", "400", "--seed", "3"]
+FIGURE_TEXT = {"count": r"[0-9]+", "money": r"-?[0-9]+\.[0-9]{2}", "share": r"-?[0-9]\.[0-9]{5}",
+               "spins": r"[0-9]+\.[0-9]{2}", "seconds": r"[0-9]+\.[0-9]"}
+FIGURE_KINDS = {
+    "count": ["sessions", "won", "lost", "table_limit", "tied", "unfinished", "median_spins", "spins_total"],
+    "money": ["mean_profit", "mean_profit_low", "mean_profit_high", "staked_per_session", "deepest_drawdown",
+              "mean_drawdown", "largest_stake", "keep_alive_cost_per_session"],
+    "share": ["won_share", "won_low", "won_high", "lost_share", "lost_low", "lost_high", "return_on_staked"],
+    "spins": ["mean_spins"], "seconds": ["mean_table_time"],
+}
+HONEST_LINE = re.compile(r"The leader, point ([0-9]+): mean profit per session [+-][0-9]+\.[0-9]{2} \(95 %: "
+                         r"[+-][0-9]+\.[0-9]{2} to [+-][0-9]+\.[0-9]{2}\), staked [0-9]+\.[0-9]{2} per session, return "
+                         r"on staked -?[0-9]+\.[0-9]{2} % \(the wheel's: -2\.70 %\)\n")
+
+
+def test_the_sweeps_csv_holds_its_figures_to_the_cent_and_to_five_digits(tmp_path):
+    assert front_end("sweep", *GRID, "--csv", str(tmp_path / "sweep.csv")).returncode == 0
+    for row in read_csv(tmp_path / "sweep.csv"):
+        for kind, columns in FIGURE_KINDS.items():
+            for column in columns:
+                assert re.fullmatch(FIGURE_TEXT[kind], row[column]), (column, row[column])
+        assert row["won_share"] == f"{int(row['won']) / int(row['sessions']):.5f}"
+        assert float(row["won_low"]) <= float(row["won_share"]) <= float(row["won_high"])
+        assert float(row["mean_profit_low"]) <= float(row["mean_profit"]) <= float(row["mean_profit_high"])
+
+
+@pytest.mark.parametrize("rank_by, figure, low, high", [
+    ("goal", "won_share", "won_low", "won_high"),
+    ("profit", "mean_profit", "mean_profit_low", "mean_profit_high"),
+])
+def test_rows_that_cannot_be_told_apart_from_the_leader_are_marked(tmp_path, rank_by, figure, low, high):
+    swept = front_end("sweep", *APART_GRID, "--rank-by", rank_by, "--csv", str(tmp_path / "sweep.csv"))
+    assert swept.returncode == 0, swept.stderr
+    rows = read_csv(tmp_path / "sweep.csv")
+    leader = rows[0]
+    assert leader["apart_from_leader"] == "leader"
+    marks = [row["apart_from_leader"] for row in rows[1:]]
+    assert marks == ["yes" if float(row[high]) < float(leader[low]) else "no" for row in rows[1:]]
+    assert "yes" in marks and "no" in marks
+    # The summary leads with what the leader is worth, and shows every leading row's loss.
+    assert HONEST_LINE.match(swept.stdout) and HONEST_LINE.match(swept.stdout)[1] == leader["point"]
+    shown = [line for line in swept.stdout.splitlines() if " point " in line and line.startswith("  ")]
+    assert len(shown) == len(rows)
+    for line, row in zip(shown, rows):
+        assert line.startswith(f"  {'=' if row['apart_from_leader'] == 'no' else ' '}{row['rank']:>4}. point ")
+        profit = float(row["mean_profit"])
+        assert (f"an expected loss of {-profit:.2f} a session" if profit < 0
+                else f"an expected gain of {profit:.2f} a session") in line
+
+
+def test_a_sweep_reports_its_points_as_json(tmp_path):
+    swept = front_end("sweep", *APART_GRID, "--json", "--csv", str(tmp_path / "sweep.csv"))
+    assert swept.returncode == 0, swept.stderr
+    summary = json.loads(swept.stdout)
+    rows = read_csv(tmp_path / "sweep.csv")
+    assert (summary["partial"], summary["rank_by"], summary["points_in_grid"]) == (False, "goal", 4)
+    assert summary["wheel_return"] == pytest.approx(-1 / 37)
+    assert [point["point"] for point in summary["points"]] == [int(row["point"]) for row in rows]
+    first = summary["points"][0]
+    assert (first["won"], first["won_share"], first["misses"], first["apart_from_leader"]) == \
+        (int(rows[0]["won"]), float(rows[0]["won_share"]), rows[0]["misses"], "leader")
+
+
+LARGEST_GRID = ["--misses", *map(str, range(1, 21)), "--seed-spins", *map(str, range(1000)),
+                "--initial-balance", *map(str, range(1000, 2000)), "--max-loss", *map(str, range(50, 100))]
+
+
+def test_a_slice_of_a_huge_grid_works_out_its_own_points_alone(tmp_path):
+    # 20 x 1000 x 1000 x 50 = 10^9 points, a thousand of them in the slice: points 0, 10^6, 2 10^6, ...
+    swept = front_end("sweep", *LARGEST_GRID, "--sessions", "1", "--slice", "1/1000000", "--csv",
+                      str(tmp_path / "slice.csv"))
+    assert swept.returncode == 0, swept.stderr
+    rows = sorted(read_csv(tmp_path / "slice.csv"), key=lambda row: int(row["point"]))
+    assert [int(row["point"]) for row in rows] == list(range(0, 10 ** 9, 10 ** 6))
+    for row in rows:
+        # The point's digits in the radix of the dimensions: the last, 50 loss limits, fastest.
+        number = int(row["point"])
+        expected = (str(number // 50_000_000 + 1), str(number // 50_000 % 1000), str(number // 50 % 1000 + 1000),
+                    str(number % 50 + 50))
+        assert (row["misses"], row["seed_spins"], row["initial_balance"], row["max_loss"]) == expected
+        assert row["points"] == str(10 ** 9)
+
+
+def test_a_grid_beyond_a_64_bit_count_is_refused():
+    thousand = [str(value) for value in range(1000, 2000)]
+    swept = front_end("sweep", "--misses", *map(str, range(1, 21)), "--progression", *thousand,
+                      "--keep-alive-every", *map(str, range(1, 21)), "--seed-spins", *thousand,
+                      "--base-unit", *[f"0.{value}" for value in thousand], "--initial-balance", *thousand,
+                      "--goal", *thousand, "--max-loss", *thousand)
+    assert swept.returncode == 2
+    assert swept.stderr == ("deep-harbor sweep: the grid has 400000000000000000000 points (1 x 20 x 1000 x 1 x 20 x 1 "
+                            "x 1000 x 1000 x 1000 x 1000 x 1000 values), more than a 64-bit count holds: at most "
+                            "18446744073709551615\n")
+
+
+@pytest.mark.skipif(not sys.platform.startswith("linux"), reason="reads /proc")
+@pytest.mark.parametrize("shown", ["summary", "json"])
+def test_ctrl_c_keeps_the_points_that_finished(tmp_path, shown):
+    # Two hundred points of sessions at the strategy's defaults, too many to finish here.
+    path = tmp_path / "sweep.csv"
+    command = [*FRONT_END, "sweep", "--goal", *map(str, range(1, 201)), "--sessions", "300", "--csv", str(path)]
+    command += ["--json"] if shown == "json" else []
+    with on_a_terminal(command) as (process, controller):
+        deadline = time.monotonic() + 120
+        drawn = b""
+        while time.monotonic() < deadline:
+            drawn += _read(controller, 1)
+            done = re.findall(rb"sweeping \[[#.]+\] ([0-9]+)/60000 sessions", drawn)
+            if done and int(done[-1]) >= 1500:  # five points' worth: some points have finished
+                break
+        process.send_signal(signal.SIGINT)
+        out, _ = process.communicate(timeout=60)
+        while chunk := _read(controller, 5):
+            drawn += chunk
+    assert process.returncode == 130
+    rows = read_csv(path)
+    assert 0 < len(rows) < 200
+    assert drawn.endswith(b"deep-harbor sweep: stopped\r\n"), drawn[-300:]
+    if shown == "json":
+        summary = json.loads(out)
+        assert summary["partial"] is True and summary["points_ranked"] == len(rows)
+        assert [point["point"] for point in summary["points"]] == [int(row["point"]) for row in rows]
+    else:
+        assert out.startswith("PARTIAL: stopped by Ctrl-C; ")
+        assert HONEST_LINE.search(out)
+    # A finished point holds all its sessions: the figures that the whole point gives.
+    again = backtest_json("--goal", rows[-1]["goal"], "--sessions", "300", "--seed", "1")
+    assert (again["sessions"], again["won"]) == (300, int(rows[-1]["won"]))
+
+
 # Sessions that could never end by themselves: no limit is in reach, and the cap lies far away.
 ENDLESS = ["--initial-balance", "1e9", "--max-loss", "1e9", "--goal", "1e9", "--spin-cap", "1000000000000"]
 
 
-@pytest.mark.parametrize("command, bar", [
-    ("backtest", rb"backtesting \[\.+\] 0/8 sessions  0 %  00:0[1-9]"),
-    ("sweep", rb"sweeping \[\.+\] 0/8 sessions  0 %  00:0[1-9]"),
+# A sweep stopped before any point finished says so above the line that says it stopped.
+@pytest.mark.parametrize("command, bar, last_lines", [
+    ("backtest", rb"backtesting \[\.+\] 0/8 sessions  0 %  00:0[1-9]", ""),
+    ("sweep", rb"sweeping \[\.+\] 0/8 sessions  0 %  00:0[1-9]",
+     "PARTIAL: stopped by Ctrl-C; 0 points finished, and only they are ranked and written\r\n"
+     "no point finished: nothing to rank\r\n"),
 ])
-def test_long_work_draws_its_progress_on_a_terminal_until_it_is_stopped(command, bar):
+def test_long_work_draws_its_progress_on_a_terminal_until_it_is_stopped(command, bar, last_lines):
     with on_a_terminal([*FRONT_END, command, *ENDLESS, "--sessions", "8"]) as (process, controller):
         drawn, deadline = b"", time.monotonic() + 60
         while not re.search(bar, drawn) and time.monotonic() < deadline:
@@ -329,7 +463,7 @@ def test_long_work_draws_its_progress_on_a_terminal_until_it_is_stopped(command,
         process.communicate(timeout=60)
     assert re.search(bar, drawn), drawn[-200:]
     # The bar is taken off its line before the one line that says the work stopped.
-    assert drawn.endswith(f"\r\x1b[Kdeep-harbor {command}: stopped\r\n".encode()), drawn[-200:]
+    assert drawn.endswith(f"\r\x1b[K{last_lines}deep-harbor {command}: stopped\r\n".encode()), drawn[-200:]
     assert process.returncode == 130
 
 

@@ -176,7 +176,7 @@ BAD_COMMAND_LINES = [
                  "deep-harbor backtest: --seed must be a whole number from 0 to 18446744073709551615, not "
                  "'18446744073709551616'", id="backtest seed beyond 64 bits"),
     pytest.param(["backtest", "--spin-cap", "0"], {}, None, 2,
-                 "deep-harbor backtest: --spin-cap must be a whole number of 1 or more, not '0'",
+                 "deep-harbor backtest: --spin-cap must be a whole number from 1 to 9223372036854775807, not '0'",
                  id="backtest spin cap"),
     pytest.param(["backtest", "--results", "{empty}/table.txt"], {}, None, 1,
                  "deep-harbor backtest: --results: cannot read {empty}/table.txt: [Errno 2] No such file or directory: "
@@ -211,6 +211,12 @@ BAD_COMMAND_LINES = [
                  id="sweep unknown casino"),
     pytest.param(["sweep", "--slice", "4/3"], {}, None, 2,
                  "deep-harbor sweep: --slice must be K/M with 1 <= K <= M, as 2/8, not '4/3'", id="sweep slice"),
+    pytest.param(["sweep", "--spin-cap", "99999999999999999999"], {}, None, 2,
+                 "deep-harbor sweep: --spin-cap must be a whole number from 1 to 9223372036854775807, not "
+                 "'99999999999999999999'", id="sweep spin cap beyond the lab's count"),
+    pytest.param(["sweep", "--html", "{empty}/no/sweep.html", "--sessions", "2"], {}, None, 1,
+                 "deep-harbor sweep: --html: cannot write {empty}/no/sweep.html: [Errno 2] No such file or directory: "
+                 "'{empty}/no/sweep.html'", id="sweep page nowhere"),
     pytest.param(["sweep", "--rank-by", "luck"], {}, None, 2,
                  "deep-harbor sweep: argument --rank-by: invalid choice: 'luck' (choose from 'goal', 'profit') (see "
                  "deep-harbor sweep --help)", id="sweep ranking"),

@@ -218,7 +218,7 @@ TEST(Backtest, GivesTheSameAnswerWhateverTheThreadCount)
     std::vector<BacktestPoint> points;
     for (unsigned seed = 0; seed < 3; ++seed) {
         BacktestPoint point = random_session(seed).point;
-        point.seed = grid_point_seed(11, seed);
+        point.seed = derived_seed(11, seed);
         points.push_back(point);
     }
     std::vector<std::vector<PointResult>> answers;
@@ -313,7 +313,7 @@ TEST(Backtest, AStoppedBacktestLeavesTheSessionsThatFinished)
     options.dummy_every = 3;
     std::vector<BacktestPoint> points;
     for (std::uint64_t i = 0; i < 4; ++i) {
-        points.push_back({{0.2, 200, 20, 100, false}, options, grid_point_seed(3, i)});
+        points.push_back({{0.2, 200, 20, 100, false}, options, derived_seed(3, i)});
     }
     for (const std::vector<std::int8_t>* table : std::vector<const std::vector<std::int8_t>*>{nullptr, &record}) {
         const BacktestRun run{20000, table, kTable, 2, true};
