@@ -155,7 +155,7 @@ def sweep_points():
                 for goal in (10.0, 15.0, 20.0, 25.0, 30.0):
                     for max_loss in (60.0, 80.0, 100.0, 120.0, 140.0):
                         options = ["immediate", misses, progression, increment, 3, "red", 13]
-                        points.append((len(points), (0.2, 200.0, goal, max_loss), options))
+                        points.append(((0.2, 200.0, goal, max_loss), options))
     return points
 
 
