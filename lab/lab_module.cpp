@@ -10,7 +10,7 @@ namespace {
 void exec_module(PyObject* module)
 {
     capi::bind_functions<option_facts, read_results, grid_point_seed, backtest, sweep, exact_goal_chance_function,
-                         eligible_base_unit_function, outcomes, deepest_drawdown, strategy_odds_function>(module);
+                         eligible_base_unit_function, outcomes, deepest_drawdown, strategy_odds_function, claim_form_data>(module);
     capi::bind(module, "DEFAULT_SPIN_CYCLE", capi::to_py(kDefaultSpinCycleSeconds));
     capi::bind(module, "DEFAULT_SPIN_CAP", capi::to_py(kDefaultSpinCap));
 }
