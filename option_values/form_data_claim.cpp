@@ -50,8 +50,8 @@ bool move_aside(PyObject* os, PyObject* path, PyObject* claimed, const ClaimPaci
     }
 }
 
-// What the claimed file came to hold: its value, or the JSON reader's error for its last content.
-// (none when it stayed empty).
+// What the claimed file came to hold: its value once complete; else the reader's error for its last
+// content (none when it stayed empty).
 struct Settled {
     capi::PyRef value;
     bool complete = false;
