@@ -8,7 +8,7 @@ PYTEST := PYTHONPATH=/usr/lib/python3/dist-packages DEEP_HARBOR_BUILD=$(abspath 
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 15
-FUZZERS := number_reading option_readings form_text
+FUZZERS := number_reading option_readings form_text form_data_file recorded_results
 # The interpreter is no sanitized program: the sanitizer runtime must come first, with libstdc++ (whose
 # exception functions the runtime wraps); child interpreters of the tests inherit both. The interpreter
 # allocates through malloc, where the runtime sees every object; its leaks at exit are not ours.

@@ -15,5 +15,6 @@ extern const capi::Function<4> eligible_base_unit_function;
 extern const capi::Function<0> outcomes;
 extern const capi::Function<1> deepest_drawdown;
 extern const capi::Function<6> strategy_odds_function;
+extern const capi::Function<3> claim_form_data;
 
 }  // namespace deep_harbor::lab

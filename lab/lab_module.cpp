@@ -11,7 +11,8 @@ namespace {
 void exec_module(PyObject* module)
 {
     capi::bind_functions<option_facts, read_results, backtest, sweep, exact_goal_chance_function,
-                         eligible_base_unit_function, outcomes, deepest_drawdown, strategy_odds_function>(module);
+                         eligible_base_unit_function, outcomes, deepest_drawdown, strategy_odds_function,
+                         claim_form_data>(module);
     capi::bind(module, "DEFAULT_SPIN_CYCLE", capi::to_py(kDefaultSpinCycleSeconds));
     capi::bind(module, "DEFAULT_SPIN_CAP", capi::to_py(kDefaultSpinCap));
     capi::bind(module, "REPORT_SENDER_SETTING", capi::to_py(kReportSenderSetting));

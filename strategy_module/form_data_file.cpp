@@ -1,5 +1,6 @@
 #include "strategy_module/form_data_file.h"
 
+#include "option_values/form_data_claim.h"
 #include "option_values/options_conversion.h"
 #include "option_values/whole_numbers.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 constexpr char kFormDataFolder[] = "Brightwell_Roulette";
 constexpr char kFormDataFile[] = "form_data.txt";
-constexpr double kFormDataPoll = 0.1;
 
 capi::PyRef form_data_path(const DeepHarbor& module)
 {
@@ -25,12 +25,6 @@ capi::PyRef form_data_path(const DeepHarbor& module)
     capi::check_status(PyDict_SetItemString(keywords.get(), "exist_ok", Py_True));
     capi::call_with_keywords(module.attribute(Name::os, Name::makedirs).get(), keywords.get(), folder);
     return capi::call_method(path.get(), module.name(Name::join), folder, kFormDataFile);
-}
-
-// Opening for writing truncates the file; nothing is written.
-void empty_file(PyObject* file_path)
-{
-    capi::call_method(capi::call_method(capi::import("io").get(), "open", file_path, "w").get(), "close");
 }
 
 }  // namespace
@@ -53,15 +47,15 @@ capi::PyRef read_form_data(const DeepHarbor& module, PyObject* file_path)
 StrategyOptions options_from_form_data_file(const DeepHarbor& module)
 {
     const capi::PyRef file_path = form_data_path(module);
-    capi::PyRef data = read_form_data(module, file_path.get());
-    if (data.get() != Py_None) {
-        empty_file(file_path.get());
-    }
-    while (data.get() == Py_None) {
-        module.sleep(kFormDataPoll);
-        data = read_form_data(module, file_path.get());
-    }
-    return option_values::options_from_form_data(data.get());
+    StrategyOptions options;
+    option_values::claim_form_data(file_path.get(), option_values::ClaimPacing(),
+                                   [&](double seconds) { module.sleep(seconds); },
+                                   [&](PyObject* path) { return read_form_data(module, path); },
+                                   [&](PyObject* data) {
+                                       options = option_values::options_from_form_data(data);
+                                       return capi::PyRef::borrow(Py_None);
+                                   });
+    return options;
 }
 
 }  // namespace deep_harbor::module

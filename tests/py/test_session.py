@@ -429,6 +429,54 @@ def test_a_missing_form_data_folder_is_created_and_a_missing_file_is_an_error(dh
     assert host.log == []
 
 
+
+def claimed_files(form_data):
+    return sorted(form_data.parent.glob(form_data.name + ".claimed-*"))
+
+
+TORN = json.dumps(FORM).encode()[:20]
+NEWER = dict(FORM, dh_prog="3")
+
+
+# What the host does at the session's first pause over claimed content that is not complete JSON
+# (the claimed file, the form-data file), and what the session then plays and leaves in the file.
+@pytest.mark.parametrize("host_writes, played_clicks, left", [
+    pytest.param(lambda claimed, path: claimed.write_bytes(json.dumps(FORM).encode()), 0.2, b"",
+                 id="the host writing in place ends its write"),
+    pytest.param(lambda claimed, path: path.write_text(json.dumps(NEWER)), 0.3, b"",
+                 id="the host saves a newer form and never ends the first"),
+])
+def test_claimed_content_is_read_until_complete(dh, host, table, form_data, host_writes, played_clicks, left):
+    clock = host.clock
+    real_sleep = clock.sleep
+
+    def host_at_first_pause(seconds):
+        real_sleep(seconds)
+        if seconds == 0.05 and clock.sleeps.count(0.05) == 1:
+            host_writes(claimed_files(form_data)[0], form_data)
+
+    clock.sleep = host_at_first_pause
+    form_data.parent.mkdir()
+    form_data.write_bytes(TORN)
+    script(table, 9, 0)
+    play(dh, 0)
+    assert calls(host, "optimize_bet_placement")[0][1][4] == played_clicks
+    assert form_data.read_bytes() == left
+    assert claimed_files(form_data) == []
+
+
+@pytest.mark.parametrize("content, error", [(TORN, json.JSONDecodeError), (b"[1, 2]", TypeError)],
+                         ids=["never complete", "no mapping"])
+def test_content_that_is_not_played_is_put_back(dh, host, table, form_data, content, error):
+    form_data.parent.mkdir()
+    form_data.write_bytes(content)
+    with pytest.raises(error):
+        play(dh, 0)
+    assert form_data.read_bytes() == content
+    assert claimed_files(form_data) == []
+    assert host.log == []
+
+
 # The boundaries themselves have their cases beside the C++ stop tests; here, that the host's
 # money values reach them and the record tells the outcome.
 def test_a_session_stopped_at_the_loss_limit_is_recorded(dh, host, table):
