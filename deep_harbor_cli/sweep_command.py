@@ -47,7 +47,8 @@ INTERVALS = {"won_share": ("won_low", "won_high"), "mean_profit": ("mean_profit_
 MONEY_COLUMNS = [setting.name for setting in table_and_money_flags.MONEY]
 # Each figure's column with the format of its text: money to the cent, shares to 5 digits.
 FIGURE_FORMATS = {
-    "sessions": "d", "won": "d", "lost": "d", "table_limit": "d", "tied": "d", "unfinished": "d",
+    "sessions": "d", "won": "d", "lost": "d", "table_limit": "d", "tied": "d", "refused": "d",
+    "unfinished": "d",
     "won_share": ".5f", "won_low": ".5f", "won_high": ".5f", "lost_share": ".5f", "lost_low": ".5f",
     "lost_high": ".5f", "mean_profit": ".2f", "mean_profit_low": ".2f", "mean_profit_high": ".2f",
     "staked_per_session": ".2f", "return_on_staked": ".5f", "mean_spins": ".2f", "median_spins": "d",
@@ -293,7 +294,8 @@ def row_of(point, points, summary):
     interval = summary["mean_profit_interval"] or {"low": None, "high": None}
     figures = {
         "sessions": summary["sessions"], "won": summary["won"], "lost": summary["lost"],
-        "table_limit": summary["table_limit"], "tied": summary["tied"], "unfinished": summary["unfinished"],
+        "table_limit": summary["table_limit"], "tied": summary["tied"], "refused": summary["refused"],
+        "unfinished": summary["unfinished"],
         "won_share": shares["won"]["share"], "won_low": shares["won"]["low"], "won_high": shares["won"]["high"],
         "lost_share": shares["lost"]["share"], "lost_low": shares["lost"]["low"],
         "lost_high": shares["lost"]["high"], "mean_profit": summary["mean_profit"],

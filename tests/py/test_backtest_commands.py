@@ -315,7 +315,8 @@ APART_GRID = ["--misses", "3", "4", "--goal", "5", "150", "--sessions", "400", "
 FIGURE_TEXT = {"count": r"[0-9]+", "money": r"-?[0-9]+\.[0-9]{2}", "share": r"-?[0-9]\.[0-9]{5}",
                "spins": r"[0-9]+\.[0-9]{2}", "seconds": r"[0-9]+\.[0-9]"}
 FIGURE_KINDS = {
-    "count": ["sessions", "won", "lost", "table_limit", "tied", "unfinished", "median_spins", "spins_total"],
+    "count": ["sessions", "won", "lost", "table_limit", "tied", "refused", "unfinished", "median_spins",
+              "spins_total"],
     "money": ["mean_profit", "mean_profit_low", "mean_profit_high", "staked_per_session", "deepest_drawdown",
               "mean_drawdown", "largest_stake", "keep_alive_cost_per_session"],
     "share": ["won_share", "won_low", "won_high", "lost_share", "lost_low", "lost_high", "return_on_staked"],
@@ -333,6 +334,8 @@ def test_the_sweeps_csv_holds_its_figures_to_the_cent_and_to_five_digits(tmp_pat
             for column in columns:
                 assert re.fullmatch(FIGURE_TEXT[kind], row[column]), (column, row[column])
         assert row["won_share"] == f"{int(row['won']) / int(row['sessions']):.5f}"
+        endings = ("won", "lost", "table_limit", "tied", "refused", "unfinished")
+        assert sum(int(row[ending]) for ending in endings) == int(row["sessions"]), "every session has its ending"
         assert float(row["won_low"]) <= float(row["won_share"]) <= float(row["won_high"])
         assert float(row["mean_profit_low"]) <= float(row["mean_profit"]) <= float(row["mean_profit_high"])
 
