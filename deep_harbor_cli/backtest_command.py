@@ -183,6 +183,13 @@ def money_lines(summary):
         lines.append(f"  Return on the money staked: {percent(summary['return_on_staked'])}; the wheel's is "
                      f"{percent(WHEEL_RETURN)}:")
         lines.append("  each bet pays back 36/37 of its stake on average, whatever the strategy.")
+    if summary["unfinished"]:
+        # The sessions cut short are the long ones: leaving them out leans the figures, which a person
+        # would otherwise read as the strategy's.
+        finished = summary["sessions"] - summary["unfinished"]
+        lines.append(f"  These figures are of the {finished} finished sessions: the {summary['unfinished']} cut short "
+                     f"are left out, and they are the longest, so the figures lean from what the strategy does; a "
+                     f"higher --spin-cap takes them in.")
     return lines
 
 

@@ -103,6 +103,19 @@ def test_backtest_reads_as_a_report_on_the_terminal():
     assert "Refused:" not in shown.stdout  # explained only where it happens
 
 
+@pytest.mark.parametrize("spin_cap, cut_short", [
+    pytest.param("200", True, id="sessions cut by the spin cap"),
+    pytest.param("100000", False, id="every session finished"),
+])
+def test_the_money_says_when_sessions_cut_short_are_left_out(spin_cap, cut_short):
+    shown = front_end("backtest", *QUICK, "--sessions", "200", "--spin-cap", spin_cap)
+    assert shown.returncode == 0, shown.stderr
+    unfinished = int(re.search(r"\nunfinished +(\d+) ", shown.stdout).group(1))
+    assert (unfinished > 0) == cut_short, shown.stdout
+    note = f"  These figures are of the {200 - unfinished} finished sessions: the {unfinished} cut short are left out"
+    assert (note in shown.stdout) == cut_short, shown.stdout
+
+
 def test_a_refused_session_is_explained_where_it_happens():
     # Keep-alive bets on the six double streets until the cash runs out: no slice is ever played.
     shown = front_end("backtest", "--misses", "20", "--initial-balance", "4", "--max-loss", "4", "--goal", "5",
