@@ -54,18 +54,31 @@ bool move_aside(PyObject* os, PyObject* path, PyObject* claimed, const ClaimPaci
 // content (none when it stayed empty).
 struct Settled {
     capi::PyRef value;
+    capi::PyRef bytes;  // the file's bytes as they were just before the read that gave `value`
     bool complete = false;
     std::optional<capi::PythonError> error;
 };
+
+capi::PyRef file_bytes(PyObject* claimed)
+{
+    const capi::PyRef file = capi::call_method(capi::import("io").get(), "open", claimed, "rb");
+    return capi::closing(file.get(), "close", [&] { return capi::call_method(file.get(), "read"); });
+}
+
+bool same(PyObject* one, PyObject* other)
+{
+    return capi::check_status(PyObject_RichCompareBool(one, other, Py_EQ)) == 1;
+}
 
 Settled settle(PyObject* claimed, const ClaimPacing& pacing, const Sleep& sleep, const Read& read)
 {
     for (int reads = 1;; ++reads) {
         std::optional<capi::PythonError> error;
         try {
+            capi::PyRef bytes = file_bytes(claimed);
             capi::PyRef value = read(claimed);
             if (value.get() != Py_None) {
-                return {std::move(value), true, std::nullopt};
+                return {std::move(value), std::move(bytes), true, std::nullopt};
             }
         } catch (const capi::PythonError& raised) {
             if (!raised.matches(PyExc_ValueError)) {
@@ -74,7 +87,7 @@ Settled settle(PyObject* claimed, const ClaimPacing& pacing, const Sleep& sleep,
             error = raised;
         }
         if (reads >= pacing.settle_reads) {
-            return {capi::PyRef(), false, std::move(error)};
+            return {capi::PyRef(), capi::PyRef(), false, std::move(error)};
         }
         sleep(pacing.settle_poll);
     }
@@ -90,12 +103,11 @@ GivenBack give_back(PyObject* os, PyObject* claimed, PyObject* path)
     return superseded ? GivenBack::superseded : GivenBack::restored;
 }
 
-// An empty form-data file, unless the host has saved a newer form meanwhile.
-void create_empty(PyObject* path)
+// Empties the claimed file where it is, so that a host that opened it before the move and writes
+// into it later writes into the form-data file once the emptied file is given back.
+void empty_in_place(PyObject* claimed)
 {
-    raises(PyExc_FileExistsError, [&] {
-        capi::call_method(capi::call_method(capi::import("io").get(), "open", path, "xb").get(), "close");
-    });
+    capi::call_method(capi::call_method(capi::import("io").get(), "open", claimed, "wb").get(), "close");
 }
 
 }  // namespace
@@ -128,8 +140,13 @@ capi::PyRef claim_form_data(PyObject* path_argument, const ClaimPacing& pacing, 
                     return 0;
                 }
                 accepted = accept(settled.value.get());
-                create_empty(path.get());
-                capi::call_method(os.get(), "remove", claimed);
+                // A host that opened the file before the move may have written a newer form into it
+                // meanwhile: that one stays for the next session. Else the played content goes, and
+                // the emptied file takes the form-data file's place unless a newer form stands there.
+                if (same(file_bytes(claimed.get()).get(), settled.bytes.get())) {
+                    empty_in_place(claimed.get());
+                }
+                give_back(os.get(), claimed.get(), path.get());
                 return 0;
             },
             [&] { give_back(os.get(), claimed.get(), path.get()); });

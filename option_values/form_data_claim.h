@@ -1,8 +1,9 @@
 // The host's form-data file, claimed by the one session that plays what it holds. The file is moved
 // aside under a name of the session's own (one atomic rename on every system), and the moved file is
 // read until it holds complete JSON: a host that writes in place may still be writing into it. What
-// the session accepts is then its own, and the form-data file is created anew, empty, unless the host
-// has saved a newer form meanwhile, which stays for the next session. What the session does not play
+// the session accepts is then its own: the moved file is emptied and put back in the form-data file's
+// place, unless the host has saved a newer form meanwhile (beside it, or into the moved file, which a
+// host writing in place may have opened before the move), which stays for the next session. What the session does not play
 // (content that never completes, a form it refuses, an interruption) is put back where it was, unless
 // a newer form has taken its place. The moved file is removed in every case.
 #pragma once
