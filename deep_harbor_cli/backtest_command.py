@@ -29,10 +29,10 @@ from deep_harbor_cli import backtest_flags, built_modules, option_flags, session
 from deep_harbor_cli.failures import STOPPED, Failure
 from deep_harbor_cli.flag_readers import amount, reader, whole_number
 from deep_harbor_cli.progress import Progress
+from deep_harbor_cli.wheel import WHEEL_RETURN
 
 DEFAULT_SESSIONS = 10000
 DEFAULT_IN_A_ROW = 10
-WHEEL_RETURN = -1 / 37  # of every amount staked, on average, on a single-zero wheel
 EXPLAINED = ("table_limit", "tied", "unfinished")  # the endings that the report explains below its table
 QUANTILES = [("min", "min"), ("p5", "5 %"), ("p25", "25 %"), ("median", "median"), ("p75", "75 %"), ("p95", "95 %"),
              ("max", "max")]

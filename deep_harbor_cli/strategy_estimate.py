@@ -14,10 +14,10 @@ from deep_harbor_cli import backtest_flags, built_modules, table_and_money_flags
 from deep_harbor_cli.failures import Failure
 from deep_harbor_cli.flag_readers import amount_text
 from deep_harbor_cli.session_length import duration_text
+from deep_harbor_cli.wheel import WHEEL_RETURN
 
 DEFAULT_SESSIONS = 2000  # backtested sessions: the mean spins of the defaults within some 4 %
 NO_SPIN_CAP = 2**63 - 1  # a session at a table watches as many spins as it takes
-WHEEL_RETURN = -1 / 37  # every bet returns 36/37 of its stake on average
 Z = 1.96  # a 95 % interval of a mean is its mean within this many standard errors
 BY_EXACT_CHANCE, BY_BACKTESTS = "exact chance", "backtests"
 EXACT_TIE = 1e-12  # two exact chances closer than this are the same but for the rounding of their sums

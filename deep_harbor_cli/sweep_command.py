@@ -39,6 +39,7 @@ from deep_harbor_cli import backtest_flags, built_modules, option_flags, sweep_r
 from deep_harbor_cli.failures import STOPPED, Failure, usage
 from deep_harbor_cli.flag_readers import amount_text, reader
 from deep_harbor_cli.progress import Progress
+from deep_harbor_cli.wheel import WHEEL_RETURN
 
 DEFAULT_SESSIONS = 1000
 RANKINGS = {"goal": ("won_share", "mean_profit"), "profit": ("mean_profit", "won_share")}
@@ -57,7 +58,6 @@ FIGURE_FORMATS = {
 }
 FIGURE_COLUMNS = list(FIGURE_FORMATS)
 LEADER, APART, NOT_APART = "leader", "yes", "no"  # the column apart_from_leader
-WHEEL_RETURN = -1 / 37  # what a single-zero wheel keeps of every bet, on average
 LARGEST_GRID = 2 ** 64 - 1  # the most points a 64-bit count holds
 TOP_SHOWN = 5
 
