@@ -3,10 +3,14 @@
 // their own measure, and a call on each spin costs more than the work it does.
 #pragma once
 
+// DEEP_HARBOR_ALWAYS_INLINE_LAMBDA does the same for a lambda, after its parameter list.
 #if defined(__GNUC__) || defined(__clang__)
 #define DEEP_HARBOR_ALWAYS_INLINE __attribute__((always_inline)) inline
+#define DEEP_HARBOR_ALWAYS_INLINE_LAMBDA __attribute__((always_inline))
 #elif defined(_MSC_VER)
 #define DEEP_HARBOR_ALWAYS_INLINE __forceinline
+#define DEEP_HARBOR_ALWAYS_INLINE_LAMBDA [[msvc::forceinline]]
 #else
 #define DEEP_HARBOR_ALWAYS_INLINE inline
+#define DEEP_HARBOR_ALWAYS_INLINE_LAMBDA
 #endif

@@ -7,12 +7,14 @@
 // of the double button that the player cannot pay for is refused, and the session ends there.
 //
 // With no host behind it (kPlaysWithoutHost, session_ports.h), it takes keep-alive bets directly and
-// passes the spins without a bet, which the driver tells it can change nothing but the miss counts,
-// in one loop of its own.
+// plays the windows in which the driver has no slice in play or armed in one loop of its own: the
+// spins without a bet, which can change nothing but the miss counts, at once, and the windows with a
+// keep-alive bet through the driver.
 #pragma once
 
 #include "strategy/always_inline.h"
 #include "strategy/backtest/session_cut.h"
+#include "strategy/backtest/wheels.h"
 #include "strategy/estimators/parallel_runs.h"
 #include "strategy/options/strategy_options.h"
 #include "strategy/ports/clock.h"
@@ -182,18 +184,54 @@ public:
     // How many of the latest results the table shows; those before them are unreadable.
     std::int64_t recent_results_shown() const { return wheel_.shown(); }
 
-    // Spins the wheel up to `most` times in windows without a bet, counting each result into the
-    // trigger, which the driver found idle; stops after the spin at which a slice reaches the
-    // trigger, before the spin cap and before a check-in. Gives the spins passed, 0 when the next
-    // spin must be played on its own.
-    DEEP_HARBOR_ALWAYS_INLINE std::int64_t pass_idle_spins(std::int64_t most, SliceTrigger& trigger)
+    // Plays the windows in which no slice is played or armed, which the driver found idle: `quiet`
+    // windows without a bet, then one with a keep-alive bet, which `keep_alive_window` plays (given
+    // the quiet spins before it, and answering how the trigger stands after it), then `every` - 1
+    // quiet windows before the next one, and so on; never one when `every` is 0. Counts the result
+    // of every quiet spin into the trigger. Ends after the spin at which a slice reaches the
+    // trigger, after a keep-alive window that ends the session, and before the spin cap and
+    // before a check-in, whose spin the driver plays on its own.
+    template <class KeepAliveWindow>
+    DEEP_HARBOR_ALWAYS_INLINE IdleWindows pass_idle_windows(std::int64_t quiet, std::int64_t every,
+                                                            SliceTrigger& trigger, KeepAliveWindow&& keep_alive_window)
     {
-        most = std::min(most, next_stop_ - spins_);
-        SliceTrigger::IdleCount counts = trigger.idle_count();
-        const std::int64_t spins = wheel_.spin_until(most, [&](std::int64_t r) { return counts.count(pocket_facts(r)); });
-        trigger.count_idle(counts);
-        spins_ += spins;
-        return spins;
+        IdleWindows run;
+        if constexpr (!kPassesSpins<Wheel>) {
+            return run;  // every window through the driver
+        } else {
+            for (;;) {
+                SliceTrigger::IdleCount counts = trigger.idle_count();
+                const std::int64_t most = std::min(quiet, next_stop_ - spins_);
+                const std::int64_t spins =
+                    wheel_.spin_until(most, [&](std::int64_t r) { return counts.count(pocket_facts(r)); });
+                trigger.count_idle(counts);
+                spins_ += spins;
+                run.windows_played += spins;
+                run.quiet_spins_since_bet += spins;
+                if (counts.reached()) {
+                    run.ending = IdleWindows::triggered;
+                    return run;
+                }
+                if (spins < quiet) {
+                    return run;  // the spin cap or a check-in comes first
+                }
+                run.ending = keep_alive_window(run.quiet_spins_since_bet);
+                ++run.windows_played;
+                run.quiet_spins_since_bet = 0;
+                if (run.ending != IdleWindows::still_idle) {
+                    return run;
+                }
+                quiet = every - 1;
+            }
+        }
+    }
+
+    // Spins the open window, whose bets settle at once, as window_closed does; gives the result's facts.
+    DEEP_HARBOR_ALWAYS_INLINE const PocketFacts& spin_open_window()
+    {
+        const PocketFacts& facts = pocket_facts(spin());
+        window_open_ = true;
+        return facts;
     }
 
     // --- Clock: table time, spins times the spin cycle; waiting takes none ----------------
@@ -275,7 +313,8 @@ private:
         return cents;
     }
 
-    DEEP_HARBOR_ALWAYS_INLINE void spin()
+    // Spins the wheel and settles the window's bets; gives the result.
+    DEEP_HARBOR_ALWAYS_INLINE std::int64_t spin()
     {
         if (spins_ == next_stop_) {
             stop_or_check_in();
@@ -286,6 +325,7 @@ private:
         if (real_bet_in_window_ || keep_alive_in_window_) {
             settle(pocket_facts(result));
         }
+        return result;
     }
 
     // At the spin cap, the session is cut; at a check-in, it goes on unless the backtest is being stopped.

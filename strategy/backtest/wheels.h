@@ -12,9 +12,21 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace deep_harbor {
+
+// Whether a table over `Wheel` may pass many spins at once (Wheel::spin_until) and play the windows
+// in which nothing is in play in one loop of its own. A wheel that says no, with `static constexpr
+// bool kPassesSpins = false`, has every window played through the driver one at a time, as a live
+// session plays it: the plain way against which the shortcuts are tested.
+template <class Wheel, class = void>
+inline constexpr bool kPassesSpins = true;
+
+template <class Wheel>
+inline constexpr bool kPassesSpins<Wheel, std::void_t<decltype(Wheel::kPassesSpins)>> = Wheel::kPassesSpins;
 
 // A random wheel, the stream (seed, session) of the estimators' generator: the same seed and
 // session index give the same spins on any thread. One uniform 32-bit draw (each half of a
@@ -127,15 +139,16 @@ private:
     }();
 
     // Four spins from one draw below 37^4: its base-37 digits, high one first, taken two at a time.
+    // Draws come four at a time into a ring of a power of two of at least eight, so that the four
+    // places are next to each other and written at once.
     void draw_four()
     {
         const std::uint32_t digits = bounded([this] { return draw32(); }, kFourSpins);
         const std::uint32_t high = digits / (kPockets * kPockets);
-        for (const std::uint32_t pair : {high, digits - high * kPockets * kPockets}) {
-            for (const std::int16_t pocket : kPocketPairs[pair]) {
-                shown_[drawn_++ & mask_] = pocket;
-            }
-        }
+        std::array<PocketPair, 2> four{kPocketPairs[high], kPocketPairs[digits - high * kPockets * kPockets]};
+        static_assert(sizeof(four) == kSpinsPerDraw * sizeof(std::int16_t));
+        std::memcpy(shown_.data() + (drawn_ & mask_), four.data(), sizeof(four));
+        drawn_ += kSpinsPerDraw;
     }
 
     std::uint64_t seed_;

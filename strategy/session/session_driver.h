@@ -2,8 +2,8 @@
 // The live session instantiates it with the port interfaces and money in doubles rounded to cents
 // (live_session.cpp); a simulation with its own final types, whose calls the compiler then makes
 // directly and inlines, and money in whole cents where they hold it (cents.h). A simulated table
-// (kPlaysWithoutHost, session_ports.h) also takes keep-alive bets directly and passes at once the
-// spins in which nothing but the miss counts can change; the decisions stay the driver's.
+// (kPlaysWithoutHost, session_ports.h) also takes keep-alive bets directly and plays in one loop of
+// its own the windows in which no slice is played or armed; the decisions stay the driver's.
 #pragma once
 
 #include "strategy/always_inline.h"
@@ -188,8 +188,8 @@ private:
     // On a simulated table, the passes in which no slice is played or armed, one after another: the
     // spins between keep-alive bets, in which nothing but the miss counts can change, passed by the
     // table at once; and each window with a keep-alive bet played as any window is. They go on while
-    // the balance, which the passed spins leave alone, meets no stop test. None (nullopt) when no
-    // pass was played here: the pass goes on as usual; else whether a stop test ended the session.
+    // the trigger stays idle and no stop test ends the session. None (nullopt) when no pass was
+    // played here: the pass goes on as usual; else whether a stop test ended the session.
     // The passed windows' balance points are left to the next window's, of the same balance: a
     // simulated table measures the points' falls, which repeating a point does not change.
     std::optional<bool> play_idle_windows()
@@ -198,27 +198,40 @@ private:
         if (!trigger_.idle() || limits_.stop_after_pass(balance_)) {
             return std::nullopt;
         }
-        bool played = false;
-        do {
-            const std::int64_t windows = dummy_every_ > 0 ? dummy_every_ - 1 - spins_since_dummy_
-                                                                  : std::numeric_limits<std::int64_t>::max();
-            if (windows > 0) {
-                const std::int64_t spins = table_.pass_idle_spins(windows, trigger_);
-                if (spins == 0) {
-                    break;  // the table plays its next spin on its own
-                }
-                spin_ += spins;
-                if (dummy_every_ > 0) {
-                    spins_since_dummy_ += spins;
-                }
-                placed_real_bet_ = false;
-            } else if (play_window(std::nullopt, Money{})) {
-                return true;
+        const std::int64_t quiet = dummy_every_ > 0 ? dummy_every_ - 1 - spins_since_dummy_
+                                                     : std::numeric_limits<std::int64_t>::max();
+        const auto keep_alive_window = [this](std::int64_t quiet_spins) DEEP_HARBOR_ALWAYS_INLINE_LAMBDA {
+            spin_ += quiet_spins;
+            if (play_keep_alive_window()) {
+                return IdleWindows::session_ended;
             }
-            played = true;
             trigger_.top_of_pass();
-        } while (trigger_.idle());
-        return played ? std::optional<bool>(false) : std::nullopt;
+            return trigger_.idle() ? IdleWindows::still_idle : IdleWindows::triggered;
+        };
+        const IdleWindows run = table_.pass_idle_windows(quiet, dummy_every_, trigger_, keep_alive_window);
+        spin_ += run.quiet_spins_since_bet;
+        spins_since_dummy_ = run.windows_played > run.quiet_spins_since_bet ? run.quiet_spins_since_bet
+                                                                          : spins_since_dummy_ + run.quiet_spins_since_bet;
+        if (run.windows_played == 0) {
+            return std::nullopt;  // the table plays its next spin on its own
+        }
+        if (run.ending == IdleWindows::session_ended) {
+            return true;
+        }
+        trigger_.top_of_pass();
+        return false;
+    }
+
+    // On a simulated table, a pass's window in which a keep-alive bet is due and nothing else is
+    // in play, as play_window plays it, without the waiting that such a table never asks for.
+    DEEP_HARBOR_ALWAYS_INLINE bool play_keep_alive_window()
+    {
+        records_.add_balance_point(spin_ - 1, balance_);
+        placed_real_bet_ = false;
+        spins_since_dummy_ = 0;
+        place_keep_alive();
+        settle_result(table_.spin_open_window());
+        return limits_.stop_after_pass(balance_);
     }
 
     DEEP_HARBOR_ALWAYS_INLINE void bet_in_open_window(std::optional<std::size_t> active, Money total_bet_this_spin)
@@ -234,14 +247,19 @@ private:
             balance_ = round_money(balance_ - total_bet_this_spin);
             spins_since_dummy_ = 0;
         } else if (dummy_due()) {
-            if constexpr (kSimulated) {
-                table_.place_keep_alive(dummy_type_, to_cents(unit_.min_chip));
-            } else {
-                place_dummy(table_, clock_, bet_context(), dummy_type_, amount_of(unit_.min_chip));
-            }
-            balance_ = round_money(balance_ - dummy_.stake);
-            dummy_on_table_ = true;
+            place_keep_alive();
         }
+    }
+
+    DEEP_HARBOR_ALWAYS_INLINE void place_keep_alive()
+    {
+        if constexpr (kSimulated) {
+            table_.place_keep_alive(dummy_type_, to_cents(unit_.min_chip));
+        } else {
+            place_dummy(table_, clock_, bet_context(), dummy_type_, amount_of(unit_.min_chip));
+        }
+        balance_ = round_money(balance_ - dummy_.stake);
+        dummy_on_table_ = true;
     }
 
     DEEP_HARBOR_ALWAYS_INLINE bool dummy_due()
@@ -267,10 +285,11 @@ private:
         } while (!table_.window_open());
     }
 
-    DEEP_HARBOR_ALWAYS_INLINE void settle_spin()
+    DEEP_HARBOR_ALWAYS_INLINE void settle_spin() { settle_result(pocket_facts(table_.spin_result())); }
+
+    DEEP_HARBOR_ALWAYS_INLINE void settle_result(const PocketFacts& result)
     {
         ++spin_;
-        const PocketFacts& result = pocket_facts(table_.spin_result());
         const Money prev_peak = unit_.last_peak;
         if (dummy_on_table_) {
             if (dummy_wins(result, dummy_type_) && dummy_.payout > Money{}) {

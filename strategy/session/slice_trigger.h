@@ -9,6 +9,7 @@
 // with its top bit set, found without a loop.
 #pragma once
 
+#include "strategy/always_inline.h"
 #include "strategy/options/strategy_options.h"
 #include "strategy/roulette/wheel.h"
 
@@ -47,7 +48,19 @@ public:
     // resolves the real bet when one was placed, counts misses and starts a slice.
     Settlement settle(std::int64_t r, bool placed_real_bet) { return settle(pocket_facts(r), placed_real_bet); }
     // The same, for a result with `facts`.
-    Settlement settle(const PocketFacts& facts, bool placed_real_bet);
+    DEEP_HARBOR_ALWAYS_INLINE Settlement settle(const PocketFacts& facts, bool placed_real_bet)
+    {
+        if (!placed_real_bet && idle()) {  // most spins: no slice played or armed
+            count(facts);
+            if (mode_ == StartMode::immediate) {
+                if (const auto slice = first_slice_with_n_misses()) {
+                    start(*slice);
+                }
+            }
+            return {};
+        }
+        return settle_in_play(facts, placed_real_bet);
+    }
 
     // After top_of_pass: no slice is played or armed, so that a spin without a bet can change
     // nothing but the miss counts until a slice reaches the trigger.
@@ -63,8 +76,10 @@ public:
         {
             // Idle, every count is below the trigger: adding one cannot reach the lane's top bit.
             misses_ = (misses_ + kEachLane) & facts.missed_slices;
-            return ((misses_ + trigger_bias_) & kTopBits) != 0;
+            return reached();
         }
+        // Whether a slice has reached the trigger.
+        bool reached() const { return ((misses_ + trigger_bias_) & kTopBits) != 0; }
 
     private:
         friend class SliceTrigger;
@@ -96,6 +111,8 @@ private:
     static constexpr std::uint32_t kEachLane = 0x01010101u;
     static constexpr std::uint32_t kTopBits = 0x80808080u;
 
+    // settle() with a slice played or armed, or a real bet placed.
+    Settlement settle_in_play(const PocketFacts& facts, bool placed_real_bet);
     void count(const PocketFacts& facts);
     // The top bit of each lane whose count has reached n.
     std::uint32_t at_trigger() const { return (misses_ + trigger_bias_) & kTopBits; }
@@ -144,17 +161,8 @@ inline void SliceTrigger::top_of_pass()
     }
 }
 
-inline SliceTrigger::Settlement SliceTrigger::settle(const PocketFacts& facts, bool placed_real_bet)
+inline SliceTrigger::Settlement SliceTrigger::settle_in_play(const PocketFacts& facts, bool placed_real_bet)
 {
-    if (!placed_real_bet && idle()) {  // most spins: no slice played or armed
-        count(facts);
-        if (mode_ == StartMode::immediate) {
-            if (const auto slice = first_slice_with_n_misses()) {
-                start(*slice);
-            }
-        }
-        return {};
-    }
     const auto hits = [&](std::size_t slice) { return ((facts.missed_slices >> (8 * slice)) & 1u) == 0; };
     Settlement settlement;
     if (placed_real_bet && active_slice_) {

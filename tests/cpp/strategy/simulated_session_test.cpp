@@ -33,11 +33,7 @@ public:
     std::int64_t latest() const { return wheel_.latest(); }
     std::int64_t recent(std::int64_t i) const { return wheel_.recent(i); }
     std::int64_t shown() const { return wheel_.shown(); }
-    template <class Take>
-    static std::int64_t spin_until(std::int64_t, Take&&)
-    {
-        return 0;
-    }
+    static constexpr bool kPassesSpins = false;
 
 private:
     RecordedWheel wheel_;
@@ -164,11 +160,7 @@ public:
         return i >= 1 && i <= shown() ? shown_[shown_.size() - static_cast<std::size_t>(i)] : -1;
     }
     std::int64_t shown() const { return static_cast<std::int64_t>(shown_.size()); }
-    template <class Take>
-    static std::int64_t spin_until(std::int64_t, Take&&)
-    {
-        return 0;
-    }
+    static constexpr bool kPassesSpins = false;
 
 private:
     std::uint64_t seed_;
