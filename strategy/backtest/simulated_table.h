@@ -185,12 +185,12 @@ public:
     std::int64_t recent_results_shown() const { return wheel_.shown(); }
 
     // Plays the windows in which no slice is played or armed, which the driver found idle: `quiet`
-    // windows without a bet, then one with a keep-alive bet, which `keep_alive_window` plays (given
-    // the quiet spins before it, and answering how the trigger stands after it), then `every` - 1
-    // quiet windows before the next one, and so on; never one when `every` is 0. Counts the result
-    // of every quiet spin into the trigger. Ends after the spin at which a slice reaches the
-    // trigger, after a keep-alive window that ends the session, and before the spin cap and
-    // before a check-in, whose spin the driver plays on its own.
+    // windows without a bet, then one with a keep-alive bet, which `keep_alive_window` places and
+    // settles (given the quiet spins before it and a function that spins the window; it answers
+    // whether a stop test ended the session), then `every` - 1 quiet windows before the next one,
+    // and so on; never one when `every` is 0. Counts every result into the trigger. Ends after the
+    // spin at which a slice reaches the trigger, after a keep-alive window that ends the session,
+    // and before the spin cap and before a check-in, whose spin the driver plays on its own.
     template <class KeepAliveWindow>
     DEEP_HARBOR_ALWAYS_INLINE IdleWindows pass_idle_windows(std::int64_t quiet, std::int64_t every,
                                                             SliceTrigger& trigger, KeepAliveWindow&& keep_alive_window)
@@ -199,39 +199,40 @@ public:
         if constexpr (!kPassesSpins<Wheel>) {
             return run;  // every window through the driver
         } else {
+            SliceTrigger::IdleCount counts = trigger.idle_count();
+            bool reached = false;
+            const auto spin_window = [&]() DEEP_HARBOR_ALWAYS_INLINE_LAMBDA -> const PocketFacts& {
+                const PocketFacts& facts = pocket_facts(spin());
+                window_open_ = true;
+                reached = counts.count(facts);
+                return facts;
+            };
             for (;;) {
-                SliceTrigger::IdleCount counts = trigger.idle_count();
                 const std::int64_t most = std::min(quiet, next_stop_ - spins_);
                 const std::int64_t spins =
                     wheel_.spin_until(most, [&](std::int64_t r) { return counts.count(pocket_facts(r)); });
-                trigger.count_idle(counts);
                 spins_ += spins;
                 run.windows_played += spins;
                 run.quiet_spins_since_bet += spins;
                 if (counts.reached()) {
                     run.ending = IdleWindows::triggered;
-                    return run;
+                    break;
                 }
                 if (spins < quiet) {
-                    return run;  // the spin cap or a check-in comes first
+                    break;  // the spin cap or a check-in comes first
                 }
-                run.ending = keep_alive_window(run.quiet_spins_since_bet);
+                const bool ended = keep_alive_window(run.quiet_spins_since_bet, spin_window);
                 ++run.windows_played;
                 run.quiet_spins_since_bet = 0;
-                if (run.ending != IdleWindows::still_idle) {
-                    return run;
+                if (ended || reached) {
+                    run.ending = ended ? IdleWindows::session_ended : IdleWindows::triggered;
+                    break;
                 }
                 quiet = every - 1;
             }
+            trigger.count_idle(counts);
+            return run;
         }
-    }
-
-    // Spins the open window, whose bets settle at once, as window_closed does; gives the result's facts.
-    DEEP_HARBOR_ALWAYS_INLINE const PocketFacts& spin_open_window()
-    {
-        const PocketFacts& facts = pocket_facts(spin());
-        window_open_ = true;
-        return facts;
     }
 
     // --- Clock: table time, spins times the spin cycle; waiting takes none ----------------

@@ -185,11 +185,13 @@ private:
         return limits_.stop_after_pass(balance_);
     }
 
-    // On a simulated table, the passes in which no slice is played or armed, one after another: the
-    // spins between keep-alive bets, in which nothing but the miss counts can change, passed by the
-    // table at once; and each window with a keep-alive bet played as any window is. They go on while
-    // the trigger stays idle and no stop test ends the session. None (nullopt) when no pass was
-    // played here: the pass goes on as usual; else whether a stop test ended the session.
+    // On a simulated table, the passes in which no slice is played or armed, one after another,
+    // played by the table in one loop: the spins between keep-alive bets, in which nothing but the
+    // miss counts can change, at once; and each window with a keep-alive bet, whose bet the driver
+    // places and settles here as play_window would, without the waiting that such a table never
+    // asks for. The table counts every result into the trigger. They go on while the trigger stays
+    // idle and no stop test ends the session. None (nullopt) when no pass was played here: the
+    // pass goes on as usual; else whether a stop test ended the session.
     // The passed windows' balance points are left to the next window's, of the same balance: a
     // simulated table measures the points' falls, which repeating a point does not change.
     std::optional<bool> play_idle_windows()
@@ -200,13 +202,20 @@ private:
         }
         const std::int64_t quiet = dummy_every_ > 0 ? dummy_every_ - 1 - spins_since_dummy_
                                                      : std::numeric_limits<std::int64_t>::max();
-        const auto keep_alive_window = [this](std::int64_t quiet_spins) DEEP_HARBOR_ALWAYS_INLINE_LAMBDA {
+        // A window with a keep-alive bet after `quiet_spins`; `spin` spins it. True when a stop
+        // test ends the session.
+        const auto keep_alive_window = [this](std::int64_t quiet_spins, auto&& spin) DEEP_HARBOR_ALWAYS_INLINE_LAMBDA {
             spin_ += quiet_spins;
-            if (play_keep_alive_window()) {
-                return IdleWindows::session_ended;
-            }
-            trigger_.top_of_pass();
-            return trigger_.idle() ? IdleWindows::still_idle : IdleWindows::triggered;
+            records_.add_balance_point(spin_ - 1, balance_);
+            placed_real_bet_ = false;
+            spins_since_dummy_ = 0;
+            place_keep_alive();
+            const PocketFacts& result = spin();
+            ++spin_;
+            const Money prev_peak = unit_.last_peak;
+            settle_keep_alive(result);
+            unit_.maybe_reset_per_number_on_profit(prev_peak, balance_);
+            return limits_.stop_after_pass(balance_);
         };
         const IdleWindows run = table_.pass_idle_windows(quiet, dummy_every_, trigger_, keep_alive_window);
         spin_ += run.quiet_spins_since_bet;
@@ -220,18 +229,6 @@ private:
         }
         trigger_.top_of_pass();
         return false;
-    }
-
-    // On a simulated table, a pass's window in which a keep-alive bet is due and nothing else is
-    // in play, as play_window plays it, without the waiting that such a table never asks for.
-    DEEP_HARBOR_ALWAYS_INLINE bool play_keep_alive_window()
-    {
-        records_.add_balance_point(spin_ - 1, balance_);
-        placed_real_bet_ = false;
-        spins_since_dummy_ = 0;
-        place_keep_alive();
-        settle_result(table_.spin_open_window());
-        return limits_.stop_after_pass(balance_);
     }
 
     DEEP_HARBOR_ALWAYS_INLINE void bet_in_open_window(std::optional<std::size_t> active, Money total_bet_this_spin)
@@ -292,10 +289,7 @@ private:
         ++spin_;
         const Money prev_peak = unit_.last_peak;
         if (dummy_on_table_) {
-            if (dummy_wins(result, dummy_type_) && dummy_.payout > Money{}) {
-                balance_ = round_money(balance_ + dummy_.payout);
-            }
-            dummy_on_table_ = false;
+            settle_keep_alive(result);
         }
         const SliceTrigger::Settlement settlement = trigger_.settle(result, placed_real_bet_);
         if (settlement.hit) {
@@ -305,6 +299,15 @@ private:
             unit_.maybe_increment_after_fail();
         }
         unit_.maybe_reset_per_number_on_profit(prev_peak, balance_);
+    }
+
+    // Pays the keep-alive bet on the table for `result`.
+    DEEP_HARBOR_ALWAYS_INLINE void settle_keep_alive(const PocketFacts& result)
+    {
+        if (dummy_wins(result, dummy_type_) && dummy_.payout > Money{}) {
+            balance_ = round_money(balance_ + dummy_.payout);
+        }
+        dummy_on_table_ = false;
     }
 
     SessionSummary close()
