@@ -356,7 +356,8 @@ private:
             real_bet_in_window_ = false;
         }
         if (keep_alive_in_window_) {
-            std::int64_t keep_alive_paid = facts.red ? 2 * red_cents_ : 0;
+            // Red wins half the time, past any guess: a product, not a branch.
+            std::int64_t keep_alive_paid = 2 * red_cents_ * static_cast<std::int64_t>(facts.red);
             red_cents_ = 0;
             if (streets_in_window_) {
                 if (facts.double_street >= 0) {

@@ -304,8 +304,11 @@ private:
     // Pays the keep-alive bet on the table for `result`.
     DEEP_HARBOR_ALWAYS_INLINE void settle_keep_alive(const PocketFacts& result)
     {
-        if (dummy_wins(result, dummy_type_) && dummy_.payout > Money{}) {
-            balance_ = round_money(balance_ + dummy_.payout);
+        // The payout times 1 or 0, not a branch that the result's colour, past any guess, would
+        // mislead; adding nothing to a rounded balance leaves it as it is.
+        if (dummy_.payout > Money{}) {
+            const auto wins = static_cast<std::int64_t>(dummy_wins(result, dummy_type_));
+            balance_ = round_money(balance_ + times(dummy_.payout, wins));
         }
         dummy_on_table_ = false;
     }
