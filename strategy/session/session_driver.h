@@ -218,9 +218,9 @@ private:
             return limits_.stop_after_pass(balance_);
         };
         const IdleWindows run = table_.pass_idle_windows(quiet, dummy_every_, trigger_, keep_alive_window);
+        // Each keep-alive window set the count of windows since one back to 0.
         spin_ += run.quiet_spins_since_bet;
-        spins_since_dummy_ = run.windows_played > run.quiet_spins_since_bet ? run.quiet_spins_since_bet
-                                                                          : spins_since_dummy_ + run.quiet_spins_since_bet;
+        spins_since_dummy_ += run.quiet_spins_since_bet;
         if (run.windows_played == 0) {
             return std::nullopt;  // the table plays its next spin on its own
         }

@@ -18,12 +18,6 @@ struct PortsOf {
     LiveChart* chart = nullptr;  // the live chart of a session that shows one
 };
 
-// A simulated table, with no host behind it, takes on more than the port interfaces ask: it says
-// how many past results it shows (recent_results_shown), takes keep-alive bets without the chip
-// interface (place_keep_alive), and plays the windows in which nothing is in play in one loop of its
-// own, quiet spins at once and the keep-alive windows through the driver (pass_idle_windows). It says so
-// with `static constexpr bool kPlaysWithoutHost = true`. The live session's ports never do: the
-// driver asks the host exactly what it always asked.
 // What a simulated table's run of windows with nothing in play did.
 struct IdleWindows {
     enum Ending {
@@ -36,6 +30,12 @@ struct IdleWindows {
     Ending ending = still_idle;
 };
 
+// A simulated table, with no host behind it, takes on more than the port interfaces ask: it says
+// how many past results it shows (recent_results_shown), takes keep-alive bets without the chip
+// interface (place_keep_alive), and plays the windows in which nothing is in play in one loop of its
+// own, quiet spins at once and the keep-alive windows through the driver (pass_idle_windows). It says so
+// with `static constexpr bool kPlaysWithoutHost = true`. The live session's ports never do: the
+// driver asks the host exactly what it always asked.
 template <class SessionTable, class = void>
 inline constexpr bool kPlaysWithoutHost = false;
 
