@@ -5,6 +5,7 @@
 #include "strategy/estimators/spin_generator.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
@@ -33,19 +34,21 @@ public:
         }
     }
 
-    // Session `index` of `point` on a random wheel, whose sessions arrive in any order.
-    void add_at(std::size_t point, std::size_t index, const SessionResult& session)
+    // Session `index` of each of `points` on a random wheel, whose sessions arrive in any order.
+    void add_at(const std::vector<std::size_t>& points, std::size_t index, const std::vector<SessionResult>& sessions)
     {
-        tally(point, session);
+        tally(points, sessions);
         if (run_.keep_sessions) {
-            results_[point].sessions[index] = session;  // a slot of its own: no lock needed
+            for (std::size_t k = 0; k < points.size(); ++k) {
+                results_[points[k]].sessions[index] = sessions[k];  // a slot of its own: no lock needed
+            }
         }
     }
 
     // The next session of `point` on a recorded table, whose sessions arrive in order.
     void add_next(std::size_t point, const SessionResult& session)
     {
-        tally(point, session);
+        tally(std::array{point}, std::array{session});
         if (run_.keep_sessions) {
             results_[point].sessions.push_back(session);  // only the thread of `point` appends to it
         }
@@ -72,13 +75,17 @@ public:
     }
 
 private:
-    void tally(std::size_t point, const SessionResult& session)
+    // Adds sessions[k] to the tally of points[k], for each k, under one lock.
+    template <class Points, class Sessions>
+    void tally(const Points& points, const Sessions& sessions)
     {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            results_[point].tally.add(session);
+            for (std::size_t k = 0; k < points.size(); ++k) {
+                results_[points[k]].tally.add(sessions[k]);
+            }
         }
-        sessions_done_.fetch_add(1, std::memory_order_relaxed);
+        sessions_done_.fetch_add(points.size(), std::memory_order_relaxed);
     }
 
     std::vector<PointResult>& results_;
@@ -105,30 +112,62 @@ void check_points(const std::vector<BacktestPoint>& points, const BacktestRun& r
     }
 }
 
+// Points whose sessions play as one on a random wheel: of the same settings and seed but their goals
+// and loss limits. Session i of each of them plays the same stream (seed, i).
+struct LimitGroupOfPoints {
+    std::vector<std::size_t> points;
+    std::vector<SessionSettings> money;  // of each point, in that order
+};
+
+bool same_but_limits(const BacktestPoint& a, const BacktestPoint& b)
+{
+    return a.seed == b.seed && a.options == b.options && a.money.base_unit == b.money.base_unit &&
+           a.money.initial_balance == b.money.initial_balance &&
+           a.money.slow_double_button == b.money.slow_double_button;
+}
+
+std::vector<LimitGroupOfPoints> limit_groups(const std::vector<BacktestPoint>& points)
+{
+    std::vector<LimitGroupOfPoints> groups;
+    for (std::size_t point = 0; point < points.size(); ++point) {
+        const auto group = std::find_if(groups.begin(), groups.end(), [&](const LimitGroupOfPoints& g) {
+            return same_but_limits(points[g.points.front()], points[point]);
+        });
+        LimitGroupOfPoints& to = group != groups.end() ? *group : groups.emplace_back();
+        to.points.push_back(point);
+        to.money.push_back(points[point].money);
+    }
+    return groups;
+}
+
 void play_all(const std::vector<BacktestPoint>& points, const BacktestRun& run, const Poll& poll,
               Collector& collector)
 {
     // After each session the job checks in with the spins that its table did not report, so that
     // the poll runs every few milliseconds however short the sessions are.
     if (run.record == nullptr) {
-        // One job per session, so that both cores stay busy to the end.
+        // One job per session of a group, so that both cores stay busy to the end.
+        const std::vector<LimitGroupOfPoints> groups = limit_groups(points);
         const BlockJob sessions = [&](std::size_t first_job, std::size_t end_job, Checkpoint& checkpoint) {
             for (std::size_t job = first_job; job < end_job; ++job) {
-                const std::size_t point = job / run.sessions;
+                const LimitGroupOfPoints& group = groups[job / run.sessions];
                 const std::size_t session = job % run.sessions;
-                const BacktestPoint& at = points[point];
+                const BacktestPoint& at = points[group.points.front()];
                 RandomWheel wheel(at.seed, session, at.options.seed_spins);
-                const auto result = play_simulated(at.money, at.options, run.table, wheel, checkpoint);
-                if (!result) {
+                const auto results = play_simulated(group.money, at.options, run.table, wheel, checkpoint);
+                if (!results) {
                     return;
                 }
-                collector.add_at(point, session, *result);
-                if (!checkpoint.keep_going(spins_not_checked_in(result->spins))) {
+                collector.add_at(group.points, session, *results);
+                const auto longest = std::max_element(
+                    results->begin(), results->end(),
+                    [](const SessionResult& a, const SessionResult& b) { return a.spins < b.spins; });
+                if (!checkpoint.keep_going(spins_not_checked_in(longest->spins))) {
                     return;
                 }
             }
         };
-        run_in_parallel(points.size() * run.sessions, run.threads, sessions, poll);
+        run_in_parallel(groups.size() * run.sessions, run.threads, sessions, poll);
         return;
     }
     const std::vector<std::int8_t>& record = *run.record;

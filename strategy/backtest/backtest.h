@@ -1,7 +1,9 @@
 // Backtests: many sessions of the strategy, played by the live session driver on simulated tables,
 // over several threads. On a random wheel, session i of a setting plays the stream (seed, i), so the
-// answer depends on the seed alone, not on the thread count. On a recorded table the sessions of a
-// setting are laid one after another along the record.
+// answer depends on the seed alone, not on the thread count; settings that differ only in their
+// goals and loss limits, of one seed, play session i as one (simulated_session.h), each ending
+// where it would alone. On a recorded table the sessions of a setting are laid one after another
+// along the record.
 #pragma once
 
 #include "strategy/backtest/backtest_tally.h"

@@ -1,9 +1,11 @@
-// One session of the strategy played by the live driver on a simulated table, and what the table
-// measured of it. The session counts its money in whole cents where cents hold it as the doubles of
-// a live session do (cents.h), else in doubles; a session whose money leaves what cents hold on the
-// way is played again from its start in doubles, on the same results.
+// Sessions of the strategy played by the live driver on a simulated table, and what the table
+// measured of them: one session, or several that differ only in their goals and loss limits,
+// played as one (limit_group.h). A play counts its money in whole cents where cents hold it as the
+// doubles of a live session do (cents.h), else in doubles; a play whose money leaves what cents hold
+// on the way is played again from its start in doubles, on the same results.
 #pragma once
 
+#include "strategy/backtest/limit_group.h"
 #include "strategy/backtest/session_cut.h"
 #include "strategy/backtest/session_result.h"
 #include "strategy/backtest/simulated_table.h"
@@ -15,7 +17,10 @@
 #include "strategy/session/session_limits.h"
 #include "strategy/session/session_settings.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 namespace deep_harbor {
 namespace simulated_session_detail {
@@ -27,29 +32,36 @@ inline bool cents_may_hold(const SessionSettings& money)
 {
     try {
         Cents::exactly(money.base_unit);
-        SessionLimits<Cents>(SessionLimits<double>{round_money(money.initial_balance), round_money(money.goal),
-                                                   round_money(money.max_loss)});
+        SessionLimits<Cents>{rounded_limits(money)};
         return true;
     } catch (const CentsOutOfRange&) {
         return false;
     }
 }
 
-// The session in `Money`. Throws CentsOutOfRange (Money = Cents), and SessionCut when the backtest
-// is being stopped.
+// The sessions of `group` in `Money`, played as one. Throws CentsOutOfRange (Money = Cents), and
+// SessionCut when the backtest is being stopped.
 template <class Money, class Wheel>
-SessionResult play_in(const SessionSettings& money, const StrategyOptions& options,
-                      const SimulatedTableSettings& settings, Wheel& wheel, Checkpoint& checkpoint)
+std::vector<SessionResult> play_in(const std::vector<SessionSettings>& group, const StrategyOptions& options,
+                                   const SimulatedTableSettings& settings, Wheel& wheel, Checkpoint& checkpoint)
 {
+    const SessionSettings& money = group.front();
     const Money initial_balance = money_from<Money>(round_money(money.initial_balance));
     SimulatedTable<Wheel, Money> table(wheel, settings, initial_balance, checkpoint);
-    Ending ending = Ending::unfinished;
-    std::int64_t final_cents = 0;
+    std::vector<SessionResult> results(group.size());
+    std::vector<SessionLimits<double>> limits;
+    for (const SessionSettings& session : group) {
+        limits.push_back(rounded_limits(session));
+    }
+    // A session that a stop test ends closes with its balance, where it stands.
+    const auto stopped = [&](std::size_t session, Outcome outcome, Money balance) {
+        results[session] = table.result(ending_of(outcome), to_cents(balance), balance);
+    };
+    LimitGroup<Money, decltype(stopped)> stops(limits, stopped);
     try {
-        const SessionSummary summary = play_session<Money>(money, options, table.ports());
-        ending = ending_of(summary.outcome);
-        final_cents = to_cents(summary.balance);
+        play_session<Money>(money, options, table.ports(), stops);
     } catch (const SessionCut& cut) {
+        Ending ending = Ending::unfinished;
         switch (cut.reason) {
         case SessionCut::Reason::stopped:
             throw;
@@ -60,45 +72,57 @@ SessionResult play_in(const SessionSettings& money, const StrategyOptions& optio
         case SessionCut::Reason::record_ended:
             break;
         }
-        // Where the session stopped, by the table's own ledger: what it has on the table is staked.
-        final_cents = table.cash_cents();
+        // Where the sessions left stopped, by the table's own ledger: what it has on the table is staked.
+        stops.for_each_left([&](std::size_t session) { results[session] = table.result(ending, table.cash_cents()); });
     }
-    return SessionResult{ending,
-                         table.spins(),
-                         final_cents,
-                         table.deepest_drawdown_cents(),
-                         table.largest_stake_cents(),
-                         table.real_bets(),
-                         table.real_staked_cents(),
-                         table.keep_alive_bets(),
-                         table.keep_alive_staked_cents(),
-                         table.keep_alive_cost_cents(),
-                         0};
+    return results;
+}
+
+// One session in `Money`.
+template <class Money, class Wheel>
+SessionResult play_in(const SessionSettings& money, const StrategyOptions& options,
+                      const SimulatedTableSettings& settings, Wheel& wheel, Checkpoint& checkpoint)
+{
+    return play_in<Money>(std::vector<SessionSettings>{money}, options, settings, wheel, checkpoint).front();
 }
 
 }  // namespace simulated_session_detail
 
-// Plays one session of `money` and `options` on a table over `wheel` (RandomWheel, RecordedWheel, or
-// any type with their operations), whose progression check_every_step_bets has passed. A cut session
-// is unfinished; none (nullopt) when the backtest is being stopped.
+// Plays a session of each of `group`'s money settings, which differ only in their goals and loss
+// limits, with `options` on one table over `wheel` (RandomWheel, RecordedWheel, or any type with
+// their operations), as one play that goes on until the last of them stops; their progression has
+// passed check_every_step_bets. Each session ends as it would alone on the same results; a cut
+// one is unfinished. Gives them in the order of `group`; none (nullopt) when the backtest is being
+// stopped.
+template <class Wheel>
+std::optional<std::vector<SessionResult>> play_simulated(const std::vector<SessionSettings>& group,
+                                                         const StrategyOptions& options,
+                                                         const SimulatedTableSettings& settings, Wheel& wheel,
+                                                         Checkpoint& checkpoint)
+{
+    using namespace simulated_session_detail;
+    try {
+        if (std::all_of(group.begin(), group.end(), cents_may_hold)) {
+            try {
+                return play_in<Cents>(group, options, settings, wheel, checkpoint);
+            } catch (const CentsOutOfRange&) {
+                wheel.restart();
+            }
+        }
+        return play_in<double>(group, options, settings, wheel, checkpoint);
+    } catch (const SessionCut&) {
+        return std::nullopt;  // stopped: the only cut that leaves play_in
+    }
+}
+
+// One session of `money`: a group of one.
 template <class Wheel>
 std::optional<SessionResult> play_simulated(const SessionSettings& money, const StrategyOptions& options,
                                             const SimulatedTableSettings& settings, Wheel& wheel,
                                             Checkpoint& checkpoint)
 {
-    using namespace simulated_session_detail;
-    try {
-        if (cents_may_hold(money)) {
-            try {
-                return play_in<Cents>(money, options, settings, wheel, checkpoint);
-            } catch (const CentsOutOfRange&) {
-                wheel.restart();
-            }
-        }
-        return play_in<double>(money, options, settings, wheel, checkpoint);
-    } catch (const SessionCut&) {
-        return std::nullopt;  // stopped: the only cut that leaves play_in
-    }
+    const auto played = play_simulated(std::vector<SessionSettings>{money}, options, settings, wheel, checkpoint);
+    return played ? std::optional<SessionResult>(played->front()) : std::nullopt;
 }
 
 }  // namespace deep_harbor

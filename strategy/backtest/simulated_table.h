@@ -14,6 +14,7 @@
 
 #include "strategy/always_inline.h"
 #include "strategy/backtest/session_cut.h"
+#include "strategy/backtest/session_result.h"
 #include "strategy/backtest/wheels.h"
 #include "strategy/estimators/parallel_runs.h"
 #include "strategy/options/strategy_options.h"
@@ -81,16 +82,30 @@ public:
     std::int64_t ledger_cents() const noexcept { return cash_cents_ - starting_cash_cents_; }
     // The player's money off the table: the starting balance and the ledger.
     std::int64_t cash_cents() const noexcept { return cash_cents_; }
-    std::int64_t largest_stake_cents() const noexcept { return largest_stake_cents_; }
-    std::int64_t real_bets() const noexcept { return real_bets_; }
-    std::int64_t real_staked_cents() const noexcept { return staked_cents_ - keep_alive_staked_cents_; }
-    std::int64_t keep_alive_bets() const noexcept { return keep_alive_bets_; }
-    std::int64_t keep_alive_staked_cents() const noexcept { return keep_alive_staked_cents_; }
-    std::int64_t keep_alive_cost_cents() const noexcept { return keep_alive_staked_cents_ - keep_alive_paid_cents_; }
-    // The largest fall of the balance from its highest point so far, over the balance points.
-    std::int64_t deepest_drawdown_cents() const noexcept { return to_cents(drawdown_.amount()); }
     // The session's record, once it has ended by a stop test.
     const std::optional<SessionReport>& report() const noexcept { return report_; }
+
+    // What the table measured of a session that ends now, as `ending` with `final_cents`: its
+    // deepest drawdown over the balance points, with the point `closing` with which a session that a
+    // stop test ended closes; the most staked in one window; its real and keep-alive bets.
+    SessionResult result(Ending ending, std::int64_t final_cents, std::optional<Money> closing = std::nullopt) const
+    {
+        DeepestDrawdown<Money> drawdown = drawdown_;
+        if (closing) {
+            drawdown.add(*closing);
+        }
+        return SessionResult{ending,
+                             spins_,
+                             final_cents,
+                             to_cents(drawdown.amount()),
+                             largest_stake_cents_,
+                             real_bets_,
+                             staked_cents_ - keep_alive_staked_cents_,
+                             keep_alive_bets_,
+                             keep_alive_staked_cents_,
+                             keep_alive_staked_cents_ - keep_alive_paid_cents_,
+                             0};
+    }
 
     // --- BettingTable: the host's optimiser leaves the chips to chip_combination, which makes any
     // amount from one chip of that value ---------------------------------------------------

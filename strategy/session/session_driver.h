@@ -4,6 +4,9 @@
 // directly and inlines, and money in whole cents where they hold it (cents.h). A simulated table
 // (kPlaysWithoutHost, session_ports.h) also takes keep-alive bets directly and plays in one loop of
 // its own the windows in which no slice is played or armed; the decisions stay the driver's.
+// The stop tests are the session's limits (session_limits.h), or a simulation's that plays the
+// sessions of several goals and loss limits as one (limit_group.h): the driver asks them at the
+// same moments either way.
 #pragma once
 
 #include "strategy/always_inline.h"
@@ -44,12 +47,12 @@ inline std::int64_t whole_seconds(double seconds)
     return static_cast<std::int64_t>(std::trunc(seconds));
 }
 
-// `Money` is double or Cents.
-template <class SessionTable, class Clock, class SessionRecords, class Money>
+// `Money` is double or Cents; `Stops`, SessionLimits<Money> or a LimitGroup of that money.
+template <class SessionTable, class Clock, class SessionRecords, class Money, class Stops>
 class SessionDriver {
 public:
     SessionDriver(const SessionSettings& settings, const StrategyOptions& options,
-                  const PortsOf<SessionTable, Clock, SessionRecords>& ports)
+                  const PortsOf<SessionTable, Clock, SessionRecords>& ports, Stops& stops)
         : settings_(settings),
           options_(options),
           table_(ports.table),
@@ -57,8 +60,8 @@ public:
           records_(ports.records),
           chart_(ports.chart),
           trigger_(options.mode, options.n, options.progression.size()),
-          amounts_{round_money(settings.initial_balance), round_money(settings.goal), round_money(settings.max_loss)},
-          limits_(amounts_),
+          amounts_(rounded_limits(settings)),
+          stops_(stops),
           dummy_every_(options.dummy_every),
           dummy_type_(options.dummy_type)
     {
@@ -159,7 +162,7 @@ private:
             per_number_amt_ = per_number_amount(unit_.current_per_number_unit, options_.progression[step]);
             total_bet_this_spin = slice_stake(per_number_amt_);
         }
-        if (total_bet_this_spin > Money{} && limits_.stop_before_bet(balance_, total_bet_this_spin)) {
+        if (total_bet_this_spin > Money{} && stops_.stop_before_bet(balance_, total_bet_this_spin)) {
             return true;
         }
         return play_window(active, total_bet_this_spin);
@@ -182,7 +185,7 @@ private:
                 }
             }
         }
-        return limits_.stop_after_pass(balance_);
+        return stops_.stop_after_pass(balance_);
     }
 
     // On a simulated table, the passes in which no slice is played or armed, one after another,
@@ -196,8 +199,9 @@ private:
     // simulated table measures the points' falls, which repeating a point does not change.
     std::optional<bool> play_idle_windows()
     {
-        // After the first, each pass here leaves a balance that its own stop test has passed.
-        if (!trigger_.idle() || limits_.stop_after_pass(balance_)) {
+        // The session's first pass plays its window as usual: no stop test has passed its balance
+        // yet. Every later one starts from a balance that its predecessor's stop test passed.
+        if (!trigger_.idle() || spin_ == 1) {
             return std::nullopt;
         }
         const std::int64_t quiet = dummy_every_ > 0 ? dummy_every_ - 1 - spins_since_dummy_
@@ -215,7 +219,7 @@ private:
             const Money prev_peak = unit_.last_peak;
             settle_keep_alive(result);
             unit_.maybe_reset_per_number_on_profit(prev_peak, balance_);
-            return limits_.stop_after_pass(balance_);
+            return stops_.stop_after_pass(balance_);
         };
         const IdleWindows run = table_.pass_idle_windows(quiet, dummy_every_, trigger_, keep_alive_window);
         // Each keep-alive window set the count of windows since one back to 0.
@@ -319,7 +323,7 @@ private:
         if (chart_ != nullptr) {
             chart_->update(0.0);
         }
-        const Outcome outcome = session_outcome(limits_, balance_);
+        const Outcome outcome = session_outcome(stops_, balance_);
         records_.record({outcome, amounts_.initial_balance, amounts_.goal, amount_of(balance_),
                          whole_seconds(clock_.now() - start_time_)});
         if (chart_ != nullptr) {
@@ -341,7 +345,7 @@ private:
     LiveChart* chart_;
     SliceTrigger trigger_;
     const SessionLimits<double> amounts_;  // the limits as the session reports them
-    const SessionLimits<Money> limits_;
+    Stops& stops_;
     Money balance_{};
     PerNumberUnit<Money> unit_{};
     double start_time_ = 0.0;
@@ -358,14 +362,25 @@ private:
 
 }  // namespace session_detail
 
-// Plays a session whose progression check_every_step_bets has passed, until a stop test ends it,
-// then records it. `Money`: double, as a live session holds it, or Cents, which throws
+// Plays a session whose progression check_every_step_bets has passed, until one of `stops`' tests
+// ends it, then records it. `Money`: double, as a live session holds it, or Cents, which throws
 // CentsOutOfRange where cents cannot hold the session's money as the doubles do.
+template <class Money, class SessionTable, class Clock, class SessionRecords, class Stops>
+SessionSummary play_session(const SessionSettings& settings, const StrategyOptions& options,
+                            const PortsOf<SessionTable, Clock, SessionRecords>& ports, Stops& stops)
+{
+    return session_detail::SessionDriver<SessionTable, Clock, SessionRecords, Money, Stops>(settings, options, ports,
+                                                                                            stops)
+        .run();
+}
+
+// As above, until the session's own limits stop it.
 template <class Money = double, class SessionTable, class Clock, class SessionRecords>
 SessionSummary play_session(const SessionSettings& settings, const StrategyOptions& options,
                             const PortsOf<SessionTable, Clock, SessionRecords>& ports)
 {
-    return session_detail::SessionDriver<SessionTable, Clock, SessionRecords, Money>(settings, options, ports).run();
+    const SessionLimits<Money> limits(rounded_limits(settings));
+    return play_session<Money>(settings, options, ports, limits);
 }
 
 }  // namespace deep_harbor

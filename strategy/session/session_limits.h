@@ -7,6 +7,8 @@
 
 #include "strategy/ports/session_records.h"
 #include "strategy/roulette/cents.h"
+#include "strategy/roulette/money.h"
+#include "strategy/session/session_settings.h"
 
 namespace deep_harbor {
 
@@ -77,6 +79,12 @@ private:
     Cents loss_line_;  // initial balance less the loss limit
     Cents goal_line_;  // initial balance plus the goal
 };
+
+// The limits of a session of `settings`, rounded to cents as a session holds them.
+inline SessionLimits<double> rounded_limits(const SessionSettings& settings)
+{
+    return {round_money(settings.initial_balance), round_money(settings.goal), round_money(settings.max_loss)};
+}
 
 template <class Money>
 Outcome session_outcome(const SessionLimits<Money>& limits, Money balance)

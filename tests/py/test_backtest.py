@@ -200,6 +200,17 @@ def test_a_sweeps_points_play_on_common_random_numbers():
     assert swept[0]["seed"] == swept[1]["seed"] == 42
 
 
+def test_points_that_differ_only_in_goal_and_loss_limit_each_give_what_they_give_alone():
+    # Such points play their sessions as one, each to its own stop: equal limits, and points of other
+    # options among them, change nothing.
+    options, other = ["immediate", 6, [1, 2, 4], True, 3, "red", 13], ["catch", 4, [1, 2], False, 2, "six_ds", 13]
+    grid = [((0.2, 200, goal, loss), options) for goal in (0.01, 10, 25.05, 25.05) for loss in (30, 99.95, 200)]
+    grid.insert(5, ((0.2, 200, 10, 30), other))
+    grid.append(((0.2, 200, 25.05, 99.95), other))
+    swept = lab.sweep(grid, 200, 7, threads=2)
+    assert swept == [lab.backtest(money, point_options, 200, seed=7) for money, point_options in grid]
+
+
 def test_the_mean_profit_comes_with_its_95_percent_interval():
     summary = lab.backtest((0.2, 200, 20, 100), ["immediate", 6, [1, 2], False, 0, "red", 13], 2000, seed=5,
                            rows=True)
@@ -329,7 +340,8 @@ def stopping_progress(calls):
 
 def test_a_sweep_interrupted_with_keep_partial_gives_back_the_points_it_finished():
     options = ["immediate", 3, [1, 2], False, 2, "red", 13]
-    points = [((0.2, 50, goal / 100, 10), options) for goal in range(100, 300)]
+    # Each point of its own starting balance: none plays its sessions together with another.
+    points = [((0.2, 50 + cents / 100, 2, 10), options) for cents in range(200)]
     summaries = lab.sweep(points, 20000, 8, threads=2, progress=stopping_progress(4), keep_partial=True)
     assert len(summaries) == len(points)
     finished = [i for i, summary in enumerate(summaries) if summary is not None]

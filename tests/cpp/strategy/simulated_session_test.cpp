@@ -1,7 +1,8 @@
 // A simulated session's shortcuts against the plain way of playing it: money in cents against
-// doubles and spins passed at once against spins played one by one, session by session on recorded
-// results; and the random wheel's four spins a draw against the one draw a spin that backtests made
-// before, in the shares of their endings over a million sessions.
+// doubles, spins passed at once against spins played one by one, and sessions of several limits
+// played as one against each alone, session by session on recorded results; and the random wheel's
+// four spins a draw against the one draw a spin that backtests made before, in the shares of their
+// endings over a million sessions.
 #include "strategy/backtest/backtest.h"
 #include "strategy/backtest/simulated_session.h"
 #include "strategy/backtest/wheels.h"
@@ -133,6 +134,65 @@ TEST(SimulatedSession, MoneyThatCentsCannotHoldIsPlayedInDoubles)
         expect_same_session(*played, play_in<double>(s.money, s.options, table, doubles, checkpoint),
                             static_cast<int>(i));
         EXPECT_EQ(wheel.position(), doubles.position());
+    }
+}
+
+// A session played the plain way: alone, stopped by its own limits and closed by the driver, in
+// doubles, spin by spin.
+SessionResult played_alone(const SessionSettings& money, const StrategyOptions& options,
+                           const std::vector<std::int8_t>& record, std::size_t start)
+{
+    OneSpinAtATime wheel(record, start);
+    KeepGoing checkpoint;
+    SimulatedTable<OneSpinAtATime, double> table(wheel, kTable, round_money(money.initial_balance), checkpoint);
+    try {
+        const SessionSummary summary = play_session<double>(money, options, table.ports());
+        return table.result(ending_of(summary.outcome), to_cents(summary.balance));
+    } catch (const SessionCut& cut) {
+        const Ending ending = cut.reason == SessionCut::Reason::refused ? Ending::refused : Ending::unfinished;
+        return table.result(ending, table.cash_cents());
+    }
+}
+
+// Sessions that differ only in their goals and loss limits, played as one, against each played
+// alone on the same results, field by field. The limits are drawn around one another, equal ones
+// and a goal of nothing among them, so that the sessions stop in every order, before a bet and after
+// a pass; now and then one's goal is beyond what cents hold, which takes the whole play into doubles.
+TEST(SimulatedSession, SessionsOfSeveralLimitsPlayedAsOneEndEachAsItWouldAlone)
+{
+    std::mt19937 random(8);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    KeepGoing checkpoint;
+    std::array<int, kEndings.size()> endings{};
+    for (int n = 0; n < 300; ++n) {
+        const Setting s = random_setting(random);
+        std::vector<SessionSettings> group;
+        for (int k = pick(1, 6); k > 0; --k) {
+            SessionSettings money = s.money;
+            money.goal = pick(0, 9) == 0 ? 0.0 : pick(1, 3000) / 100.0;
+            const int most_loss = static_cast<int>(money.initial_balance * 120);
+            money.max_loss = pick(0, 2) == 0 ? s.money.max_loss : pick(0, most_loss) / 100.0;
+            group.push_back(money);
+        }
+        if (n % 25 == 0) {
+            group[0].goal = 1e17;
+        }
+        const std::vector<std::int8_t> record = random_record(random);
+        const std::size_t start = first_recorded_start(s.options, record.size());
+        RecordedWheel wheel(record, start);
+        const std::optional<std::vector<SessionResult>> together =
+            play_simulated(group, s.options, kTable, wheel, checkpoint);
+        ASSERT_TRUE(together);
+        ASSERT_EQ(together->size(), group.size());
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            const SessionResult alone = played_alone(group[k], s.options, record, start);
+            expect_same_session((*together)[k], alone, n);
+            ++endings[static_cast<std::size_t>(alone.ending)];
+        }
+    }
+    // The cases reach every ending.
+    for (std::size_t ending = 0; ending < endings.size(); ++ending) {
+        EXPECT_GT(endings[ending], 0) << ending_key(kEndings[ending]);
     }
 }
 
