@@ -4,8 +4,11 @@ Python (the driver and a minimal table written in Python), for the typical setti
 1,2,4,8 with the increment, a keep-alive bet every third window, a slice after 8 misses) and for the
 same settings without keep-alive bets; then the time of a sweep of 1,000 grid points x 1,000
 sessions on two threads, with where its threads' time went (on a CPU, waiting for one while the
-machine does other work, or asleep) and the time it would take on two cores of its own. First checks that the plain Python session plays the same sessions as the
-lab, so that both measure the same strategy.
+machine does other work, or asleep) and the time it would take on two cores of its own. The sweep's
+points differ in goal and loss limit 25 ways for each setting of the rest, and such points play their
+sessions as one: its spins are its sessions' spins, of which the machine plays about one in 13.
+First checks that the plain Python session plays the same sessions as the lab, so that both measure
+the same strategy.
 
 The machine is shared: compare the figures of one run with each other. Spins per CPU second are what
 a core gives when it is not shared; the CPUs busy printed beside them tell how much of the machine
@@ -203,9 +206,9 @@ def measure_sweep():
     cpu -= times.own_cpu if times else 0.0
     spins = sum(summary["spins_total"] for summary in summaries)
     rate = spins / cpu
-    print(f"  sweep of {len(points)} points x 1000 sessions on 2 threads: {wall:.1f} s "
-          f"({spins / 1e9:.2f} G spins, {spins / len(points) / 1000:.0f} a session, {rate / 1e6:.1f} M spins per "
-          f"CPU second, {cpu / wall:.2f} CPUs busy)")
+    print(f"  sweep of {len(points)} points x 1000 sessions on 2 threads: {wall:.1f} s (target: well under 10 s) "
+          f"({spins / 1e9:.2f} G spins of its sessions, {spins / len(points) / 1000:.0f} a session, {rate / 1e6:.1f} M "
+          f"of them per CPU second, {cpu / wall:.2f} CPUs busy)")
     if threads:
         on_cpu, waiting, asleep = (seconds / wall for seconds in threads)
         print(f"    its threads, in CPUs: {on_cpu:.2f} on a CPU, {waiting:.2f} runnable but waiting for one "

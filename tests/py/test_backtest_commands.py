@@ -425,9 +425,11 @@ def test_a_grid_beyond_a_64_bit_count_is_refused():
 @pytest.mark.skipif(not sys.platform.startswith("linux"), reason="reads /proc")
 @pytest.mark.parametrize("shown", ["summary", "json"])
 def test_ctrl_c_keeps_the_points_that_finished(tmp_path, shown):
-    # Two hundred points of sessions at the strategy's defaults, too many to finish here.
+    # Two hundred points of sessions at the strategy's defaults, too many to finish here, each of its
+    # own starting balance: none plays its sessions together with another.
     path = tmp_path / "sweep.csv"
-    command = [*FRONT_END, "sweep", "--goal", *map(str, range(1, 201)), "--sessions", "300", "--csv", str(path)]
+    command = [*FRONT_END, "sweep", "--initial-balance", *map(str, range(200, 400)), "--sessions", "300", "--csv",
+               str(path)]
     command += ["--json"] if shown == "json" else []
     with on_a_terminal(command) as (process, controller):
         deadline = time.monotonic() + 120
@@ -453,7 +455,7 @@ def test_ctrl_c_keeps_the_points_that_finished(tmp_path, shown):
         assert out.startswith("PARTIAL: stopped by Ctrl-C; ")
         assert HONEST_LINE.search(out)
     # A finished point holds all its sessions: the figures that the whole point gives.
-    again = backtest_json("--goal", rows[-1]["goal"], "--sessions", "300", "--seed", "1")
+    again = backtest_json("--initial-balance", rows[-1]["initial_balance"], "--sessions", "300", "--seed", "1")
     assert (again["sessions"], again["won"]) == (300, int(rows[-1]["won"]))
 
 
