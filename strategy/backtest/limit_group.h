@@ -70,7 +70,7 @@ public:
 
 private:
     template <class Stops>
-    bool stop_each(Money balance, Stops&& stops)
+    DEEP_HARBOR_NEVER_INLINE bool stop_each(Money balance, const Stops& stops)
     {
         for (std::size_t i = 0; i < limits_.size(); ++i) {
             if (live_[i] && stops(limits_[i])) {
