@@ -1,5 +1,6 @@
 #include "strategy/backtest/backtest.h"
 
+#include "strategy/backtest/limit_group.h"
 #include "strategy/backtest/simulated_session.h"
 #include "strategy/backtest/wheels.h"
 #include "strategy/estimators/spin_generator.h"
@@ -113,7 +114,8 @@ void check_points(const std::vector<BacktestPoint>& points, const BacktestRun& r
 }
 
 // Points whose sessions play as one on a random wheel: of the same settings and seed but their goals
-// and loss limits. Session i of each of them plays the same stream (seed, i).
+// and loss limits, at most kMostSessionsInALimitGroup of them. Session i of each of them plays the
+// same stream (seed, i).
 struct LimitGroupOfPoints {
     std::vector<std::size_t> points;
     std::vector<SessionSettings> money;  // of each point, in that order
@@ -131,7 +133,7 @@ std::vector<LimitGroupOfPoints> limit_groups(const std::vector<BacktestPoint>& p
     std::vector<LimitGroupOfPoints> groups;
     for (std::size_t point = 0; point < points.size(); ++point) {
         const auto group = std::find_if(groups.begin(), groups.end(), [&](const LimitGroupOfPoints& g) {
-            return same_but_limits(points[g.points.front()], points[point]);
+            return g.points.size() < kMostSessionsInALimitGroup && same_but_limits(points[g.points.front()], points[point]);
         });
         LimitGroupOfPoints& to = group != groups.end() ? *group : groups.emplace_back();
         to.points.push_back(point);

@@ -15,24 +15,30 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace deep_harbor {
+
+// The most sessions a group holds: at a stop every session left is looked at, which stays short.
+inline constexpr std::size_t kMostSessionsInALimitGroup = 64;
 
 // `Money`: double or Cents. `OnStop`: called as on_stop(session, outcome, balance) when a stop test
 // ends `session` (an index into the limits), with the outcome and balance of its close.
 template <class Money, class OnStop>
 class LimitGroup {
 public:
-    // `limits`: each session's, rounded, of one initial balance; at least one. Throws
-    // CentsOutOfRange (Money = Cents) for limits that cents cannot hold.
+    // `limits`: each session's, rounded, of one initial balance; from 1 to kMostSessionsInALimitGroup
+    // of them, which must outlive the group. Throws CentsOutOfRange (Money = Cents) for limits that
+    // cents cannot hold.
     LimitGroup(const std::vector<SessionLimits<double>>& limits, OnStop on_stop)
         : amounts_(limits),
           on_stop_(std::move(on_stop)),
-          live_(limits.size(), true),
-          left_(limits.size()),
-          nearest_(nearest_of_live())
+          left_(all_of(limits.size())),
+          nearest_(nearest_of_left())
     {
         limits_.reserve(limits.size());
         for (const SessionLimits<double>& amounts : limits) {
@@ -58,8 +64,8 @@ public:
     template <class Each>
     void for_each_left(Each&& each) const
     {
-        for (std::size_t i = 0; i < live_.size(); ++i) {
-            if (live_[i]) {
+        for (std::size_t i = 0; i < amounts_.size(); ++i) {
+            if (is_left(i)) {
                 each(i);
             }
         }
@@ -69,13 +75,23 @@ public:
     friend Outcome session_outcome(const LimitGroup& group, Money) { return group.last_outcome_; }
 
 private:
+    static std::uint64_t all_of(std::size_t sessions)
+    {
+        if (sessions == 0 || sessions > kMostSessionsInALimitGroup) {
+            throw std::invalid_argument("a group of limits holds 1 to " + std::to_string(kMostSessionsInALimitGroup) +
+                                        " sessions, not " + std::to_string(sessions));
+        }
+        return ~std::uint64_t{0} >> (kMostSessionsInALimitGroup - sessions);
+    }
+
+    bool is_left(std::size_t session) const { return ((left_ >> session) & 1u) != 0; }
+
     template <class Stops>
     DEEP_HARBOR_NEVER_INLINE bool stop_each(Money balance, const Stops& stops)
     {
         for (std::size_t i = 0; i < limits_.size(); ++i) {
-            if (live_[i] && stops(limits_[i])) {
-                live_[i] = false;
-                --left_;
+            if (is_left(i) && stops(limits_[i])) {
+                left_ &= ~(std::uint64_t{1} << i);
                 last_outcome_ = session_outcome(limits_[i], balance);
                 on_stop_(i, last_outcome_, balance);
             }
@@ -83,18 +99,18 @@ private:
         if (left_ == 0) {
             return true;
         }
-        nearest_ = nearest_of_live();
+        nearest_ = nearest_of_left();
         return false;
     }
 
     // The nearest goal and the nearest loss limit of the sessions left: a balance that stops any of
     // them stops these.
-    SessionLimits<Money> nearest_of_live() const
+    SessionLimits<Money> nearest_of_left() const
     {
         SessionLimits<double> nearest{};
         bool first = true;
         for (std::size_t i = 0; i < amounts_.size(); ++i) {
-            if (!live_[i]) {
+            if (!is_left(i)) {
                 continue;
             }
             const SessionLimits<double>& a = amounts_[i];
@@ -106,10 +122,9 @@ private:
         return SessionLimits<Money>(nearest);
     }
 
-    std::vector<SessionLimits<double>> amounts_;
+    const std::vector<SessionLimits<double>>& amounts_;
     OnStop on_stop_;
-    std::vector<bool> live_;
-    std::size_t left_;
+    std::uint64_t left_;  // bit i: session i is left
     std::vector<SessionLimits<Money>> limits_;
     SessionLimits<Money> nearest_;
     Outcome last_outcome_ = Outcome::table_limit;

@@ -201,10 +201,12 @@ def test_a_sweeps_points_play_on_common_random_numbers():
 
 
 def test_points_that_differ_only_in_goal_and_loss_limit_each_give_what_they_give_alone():
-    # Such points play their sessions as one, each to its own stop: equal limits, and points of other
-    # options among them, change nothing.
+    # Such points play their sessions as one, each to its own stop, as many at a time as a play
+    # holds: equal limits, points of other options among them, and more points than one play
+    # holds, change nothing.
     options, other = ["immediate", 6, [1, 2, 4], True, 3, "red", 13], ["catch", 4, [1, 2], False, 2, "six_ds", 13]
-    grid = [((0.2, 200, goal, loss), options) for goal in (0.01, 10, 25.05, 25.05) for loss in (30, 99.95, 200)]
+    goals = [0.01, 10, 25.05, 25.05] + [half / 2 for half in range(1, 21)]
+    grid = [((0.2, 200, goal, loss), options) for goal in goals for loss in (30, 99.95, 200)]
     grid.insert(5, ((0.2, 200, 10, 30), other))
     grid.append(((0.2, 200, 25.05, 99.95), other))
     swept = lab.sweep(grid, 200, 7, threads=2)
