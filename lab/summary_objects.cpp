@@ -62,7 +62,7 @@ capi::PyRef list_of(std::vector<capi::PyRef> items)
 // The mean and the quantiles of a distribution given in whole units (spins, cents), each in the
 // unit that `convert` turns them into; None for no finished session.
 template <class Convert>
-capi::PyRef distribution(const std::map<std::int64_t, std::uint64_t>& counts, Convert convert)
+capi::PyRef distribution(const ValueCounts& counts, Convert convert)
 {
     if (counts.empty()) {
         return capi::PyRef::borrow(Py_None);

@@ -65,8 +65,8 @@ void BacktestTally::add(const SessionResult& session)
     ++sessions[static_cast<std::size_t>(session.ending)];
     spins_total += static_cast<std::uint64_t>(session.spins);
     if (session.ending != Ending::unfinished) {
-        ++spins[session.spins];
-        ++final_cents[session.final_cents];
+        spins.add(session.spins);
+        final_cents.add(session.final_cents);
         real_staked_cents += session.real_staked_cents;
         keep_alive_staked_cents += session.keep_alive_staked_cents;
     }
@@ -101,7 +101,7 @@ ShareInterval wilson_interval(std::uint64_t hits, std::uint64_t trials)
             hits == trials ? 1.0 : std::min(1.0, centre + half_width)};
 }
 
-std::int64_t quantile(const std::map<std::int64_t, std::uint64_t>& counts, double fraction)
+std::int64_t quantile(const ValueCounts& counts, double fraction)
 {
     std::uint64_t total = 0;
     for (const auto& entry : counts) {
@@ -120,7 +120,7 @@ std::int64_t quantile(const std::map<std::int64_t, std::uint64_t>& counts, doubl
             return value;
         }
     }
-    return counts.rbegin()->first;
+    return counts.entries().back().first;
 }
 
 namespace {
@@ -163,7 +163,7 @@ std::optional<std::int64_t> checked_times(std::int64_t a, std::uint64_t b)
 
 // The sum of (value - less) * count over the distribution, or nothing when a step of it leaves the
 // range of std::int64_t.
-std::optional<std::int64_t> whole_sum(const std::map<std::int64_t, std::uint64_t>& counts, std::int64_t less)
+std::optional<std::int64_t> whole_sum(const ValueCounts& counts, std::int64_t less)
 {
     std::optional<std::int64_t> sum = 0;
     for (const auto& [value, count] : counts) {
@@ -179,7 +179,7 @@ std::optional<std::int64_t> whole_sum(const std::map<std::int64_t, std::uint64_t
 
 }  // namespace
 
-double mean(const std::map<std::int64_t, std::uint64_t>& counts, std::int64_t less)
+double mean(const ValueCounts& counts, std::int64_t less)
 {
     std::uint64_t total = 0;
     for (const auto& entry : counts) {
@@ -205,7 +205,7 @@ double mean(const std::map<std::int64_t, std::uint64_t>& counts, std::int64_t le
     return approximate / static_cast<double>(total);
 }
 
-std::optional<double> mean_half_width(const std::map<std::int64_t, std::uint64_t>& counts)
+std::optional<double> mean_half_width(const ValueCounts& counts)
 {
     std::uint64_t total = 0;
     for (const auto& entry : counts) {
@@ -224,13 +224,13 @@ std::optional<double> mean_half_width(const std::map<std::int64_t, std::uint64_t
     return kZ95 * std::sqrt(squares / (n - 1) / n);
 }
 
-std::vector<HistogramBin> histogram(const std::map<std::int64_t, std::uint64_t>& counts, std::size_t bins)
+std::vector<HistogramBin> histogram(const ValueCounts& counts, std::size_t bins)
 {
     if (counts.empty() || bins == 0) {
         return {};
     }
     const std::int64_t least = counts.begin()->first;
-    const std::int64_t most = counts.rbegin()->first;
+    const std::int64_t most = counts.entries().back().first;
     if (least == most) {
         return {{static_cast<double>(least), counts.begin()->second}};
     }

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "strategy/backtest/session_result.h"
+#include "strategy/backtest/value_counts.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -20,8 +20,8 @@ struct BacktestTally {
 
     // Finished sessions only: how long they took, how they ended, and every amount they put on the
     // table, so that their profit is what the table paid back less these.
-    std::map<std::int64_t, std::uint64_t> spins;        // spins -> sessions
-    std::map<std::int64_t, std::uint64_t> final_cents;  // final balance in cents -> sessions
+    ValueCounts spins;        // spins -> sessions
+    ValueCounts final_cents;  // final balance in cents -> sessions
     std::int64_t real_staked_cents = 0;
     std::int64_t keep_alive_staked_cents = 0;
 
@@ -52,14 +52,14 @@ inline constexpr std::array<double, 7> kQuantileFractions{0.0, 0.05, 0.25, 0.5, 
 
 // The nearest-rank quantile of a distribution given as value -> count: the least value v with at
 // least fraction x the total at or below it (the least value for fraction 0). 0 for an empty one.
-std::int64_t quantile(const std::map<std::int64_t, std::uint64_t>& counts, double fraction);
+std::int64_t quantile(const ValueCounts& counts, double fraction);
 
 // The mean of a distribution given as value -> count, less `less`; 0 for an empty one.
-double mean(const std::map<std::int64_t, std::uint64_t>& counts, std::int64_t less = 0);
+double mean(const ValueCounts& counts, std::int64_t less = 0);
 
 // Half the width of the 95 % interval of the mean of a distribution given as value -> count, by the
 // normal approximation from the sample's standard deviation; none for fewer than two values.
-std::optional<double> mean_half_width(const std::map<std::int64_t, std::uint64_t>& counts);
+std::optional<double> mean_half_width(const ValueCounts& counts);
 
 // `bins` bins of equal width from the least to the most value, each as its lower edge and its count;
 // the last bin takes the most value too. One bin when all values are equal, none when there are none.
@@ -67,6 +67,6 @@ struct HistogramBin {
     double lower;  // in the distribution's own unit
     std::uint64_t count;
 };
-std::vector<HistogramBin> histogram(const std::map<std::int64_t, std::uint64_t>& counts, std::size_t bins);
+std::vector<HistogramBin> histogram(const ValueCounts& counts, std::size_t bins);
 
 }  // namespace deep_harbor

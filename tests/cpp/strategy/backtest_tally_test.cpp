@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,7 +70,7 @@ TEST(WilsonInterval, OfNoSessionsIsTheWholeRange)
 
 TEST(Quantile, IsTheNearestRank)
 {
-    const std::map<std::int64_t, std::uint64_t> counts{{10, 2}, {20, 3}, {40, 5}};  // 10 values
+    const ValueCounts counts{{10, 2}, {20, 3}, {40, 5}};  // 10 values
     EXPECT_EQ(quantile(counts, 0.0), 10);
     EXPECT_EQ(quantile(counts, 0.2), 10);   // the 2nd value
     EXPECT_EQ(quantile(counts, 0.25), 20);  // the 3rd
@@ -84,7 +83,7 @@ TEST(Quantile, IsTheNearestRank)
 
 struct MeanCase {
     const char* name;
-    std::map<std::int64_t, std::uint64_t> counts;
+    ValueCounts counts;
     std::int64_t less;
     double mean;
 };
@@ -116,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Histogram, SplitsTheRangeIntoEqualBins)
 {
-    const std::map<std::int64_t, std::uint64_t> counts{{0, 1}, {4, 2}, {5, 1}, {10, 3}};
+    const ValueCounts counts{{0, 1}, {4, 2}, {5, 1}, {10, 3}};
     const std::vector<HistogramBin> bins = histogram(counts, 2);
     ASSERT_EQ(bins.size(), 2u);
     EXPECT_EQ(bins[0].lower, 0.0);
