@@ -133,7 +133,8 @@ std::vector<LimitGroupOfPoints> limit_groups(const std::vector<BacktestPoint>& p
     std::vector<LimitGroupOfPoints> groups;
     for (std::size_t point = 0; point < points.size(); ++point) {
         const auto group = std::find_if(groups.begin(), groups.end(), [&](const LimitGroupOfPoints& g) {
-            return g.points.size() < kMostSessionsInALimitGroup && same_but_limits(points[g.points.front()], points[point]);
+            return g.points.size() < kMostSessionsInALimitGroup &&
+                   same_but_limits(points[g.points.front()], points[point]);
         });
         LimitGroupOfPoints& to = group != groups.end() ? *group : groups.emplace_back();
         to.points.push_back(point);

@@ -89,9 +89,9 @@ SessionResult play_in(const SessionSettings& money, const StrategyOptions& optio
 }  // namespace simulated_session_detail
 
 // Plays a session of each of `group`'s money settings (1 to kMostSessionsInALimitGroup), which differ
-// only in their goals and loss limits, with `options` on one table over `wheel` (RandomWheel, RecordedWheel, or any type with
-// their operations), as one play that goes on until the last of them stops; their progression has
-// passed check_every_step_bets. Each session ends as it would alone on the same results; a cut
+// only in their goals and loss limits, with `options` on one table over `wheel` (RandomWheel,
+// RecordedWheel, or any type with their operations), as one play that goes on until the last of them
+// stops; their progression has passed check_every_step_bets. Each session ends as it would alone on the same results; a cut
 // one is unfinished. Gives them in the order of `group`; none (nullopt) when the backtest is being
 // stopped.
 template <class Wheel>

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -20,23 +21,11 @@ public:
 
     ValueCounts() = default;
     // The entries, in any order; a value may come in several of them.
-    ValueCounts(std::initializer_list<Entry> entries) : counted_(entries)
-    {
-        std::sort(counted_.begin(), counted_.end());
-        std::vector<Entry> merged;
-        for (const Entry& entry : counted_) {
-            if (!merged.empty() && merged.back().first == entry.first) {
-                merged.back().second += entry.second;
-            } else {
-                merged.push_back(entry);
-            }
-        }
-        counted_ = std::move(merged);
-    }
+    ValueCounts(std::initializer_list<Entry> entries) : waiting_(entries) { count_waiting(); }
 
     void add(std::int64_t value)
     {
-        waiting_.push_back(value);
+        waiting_.emplace_back(value, 1);
         if (waiting_.size() == kMostWaiting) {
             count_waiting();
         }
@@ -59,7 +48,7 @@ public:
 private:
     static constexpr std::size_t kMostWaiting = 4096;
 
-    // Sorts the waiting values and merges their counts into the counted ones.
+    // Sorts the waiting entries, merges them with the counted ones, and sums the counts of each value.
     void count_waiting() const
     {
         if (waiting_.empty()) {
@@ -68,28 +57,20 @@ private:
         std::sort(waiting_.begin(), waiting_.end());
         std::vector<Entry> merged;
         merged.reserve(counted_.size() + waiting_.size());
-        auto counted = counted_.begin();
-        for (auto value = waiting_.begin(); value != waiting_.end();) {
-            const auto run_end = std::upper_bound(value, waiting_.end(), *value);
-            for (; counted != counted_.end() && counted->first < *value; ++counted) {
-                merged.push_back(*counted);
-            }
-            const auto times = static_cast<std::uint64_t>(run_end - value);
-            if (counted != counted_.end() && counted->first == *value) {
-                merged.emplace_back(*value, counted->second + times);
-                ++counted;
+        std::merge(counted_.begin(), counted_.end(), waiting_.begin(), waiting_.end(), std::back_inserter(merged));
+        counted_.clear();
+        for (const Entry& entry : merged) {
+            if (!counted_.empty() && counted_.back().first == entry.first) {
+                counted_.back().second += entry.second;
             } else {
-                merged.emplace_back(*value, times);
+                counted_.push_back(entry);
             }
-            value = run_end;
         }
-        merged.insert(merged.end(), counted, counted_.end());
-        counted_ = std::move(merged);
         waiting_.clear();
     }
 
     // Counted on reading: a const reader sees every value added, as it would in a tree of counts.
-    mutable std::vector<std::int64_t> waiting_;
+    mutable std::vector<Entry> waiting_;  // each with its count, 1 for a value added
     mutable std::vector<Entry> counted_;
 };
 
